@@ -1,0 +1,44 @@
+# Two entry points: `make run` and `make test`. Both install what is missing
+# from Debian, configure CMake into build/ and build; then they start the
+# program or run every test.
+
+BUILD_DIR ?= build
+PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
+            libbenchmark-dev xvfb xauth xdotool x11-apps fonts-dejavu-core
+
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test build setup bench format clean
+
+run: build
+	./$(BUILD_DIR)/listtrim
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+bench: setup
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON
+	cmake --build build-bench -j$(JOBS) --target listtrim_bench
+	./build-bench/bench/listtrim_bench
+
+build: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# Installs only the packages that are not there yet; does nothing when all are.
+setup:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench

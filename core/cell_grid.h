@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace listtrim {
+
+// The data and rules of a string grid: one byte text per cell, addressed by
+// zero-based column and row, with the row, fixed-row and column settings a
+// view draws from.
+//
+// Cells are kept for every index from 0 up, also beyond the column and row
+// counts: such texts are not shown, but they stay stored and appear again
+// when the counts grow. Changing RowCount never discards a text.
+//
+// Storage is compact: each row is one record in an arena (its field lengths,
+// then its bytes), so a grid of millions of rows costs its bytes plus a few
+// bytes per field, and no heap string per cell. A text returned by Cell()
+// stays valid until the next write to the grid.
+class CellGrid {
+ public:
+  // A grid of `colCount` columns, 5 rows of which the top one is fixed.
+  CellGrid(int colCount, int defaultColWidth, int defaultRowHeight);
+  ~CellGrid();
+  CellGrid(const CellGrid&) = delete;
+  CellGrid& operator=(const CellGrid&) = delete;
+
+  // The text last stored for the cell; empty if none ever was.
+  std::string_view Cell(int col, int row) const;
+  // Stores a copy of `text`, which may view this grid's own bytes.
+  void SetCell(int col, int row, std::string_view text);
+  // Stores fields[i] in column i of `row`, as SetCell would for each, in one
+  // step. Texts in columns from fields.size() on stay as they were.
+  void SetRow(int row, std::span<const std::string_view> fields);
+
+  int RowCount() const { return rowCount_; }
+  // A count of 0 or less is taken as 1; a fixed-row count that would not fit
+  // under the new count is lowered to one less than it.
+  void SetRowCount(int value);
+
+  int FixedRows() const { return fixedRows_; }
+  // Throws EInvalidGridOperation when `value` is negative or not below the
+  // row count.
+  void SetFixedRows(int value);
+
+  int ColCount() const { return colCount_; }
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  int ColWidth(int col) const;
+  // Throws EInvalidGridOperation for a column not below the column count.
+  void SetColWidth(int col, int width);
+
+  // Arena bytes in use, abandoned records included; for benchmarks.
+  std::size_t StorageBytes() const;
+
+ private:
+  class Arena;
+
+  const std::uint8_t* RowRecord(int row) const;
+  void PutRecord(int row, std::span<const std::string_view> fields);
+  void Abandon(int row);
+  void Compact();
+
+  int colCount_;
+  int rowCount_ = 5;
+  int fixedRows_ = 1;
+  int defaultRowHeight_;
+  std::vector<int> colWidths_;
+  std::vector<const std::uint8_t*> rows_;  // null: a row never written
+  std::unique_ptr<Arena> arena_;
+  std::size_t abandonedBytes_ = 0;
+};
+
+}  // namespace listtrim

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace listtrim {
+
+// Base of every failure a step lets out. The application shows what() in its
+// error box; nothing below the application catches these.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failed file operation. The code follows the file layer's numbering: 2 to 5
+// are the operating system's (file not found, path not found, too many open
+// files, access denied), 100 and up the layer's own (101: disk full).
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code);
+
+  int ErrorCode() const noexcept { return code_; }
+
+  // The German text shown for an I/O code.
+  static std::string MessageFor(int code);
+
+ private:
+  int code_;
+};
+
+// A grid setting out of range.
+class EInvalidGridOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// I/O codes the file layer raises.
+namespace io_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+}  // namespace io_code
+
+}  // namespace listtrim

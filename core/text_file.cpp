@@ -1,0 +1,132 @@
+#include "core/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/errors.h"
+
+namespace listtrim {
+namespace {
+
+constexpr char kEndOfInput = 26;
+
+// POSIX says "no such file" both for a missing file and for a missing folder
+// on its way; the file layer tells the two apart.
+int OpenErrorCode(const std::string& name, int error) {
+  if (error != ENOENT) return IoCodeFromErrno(error, io_code::kReadFault);
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return io_code::kFileNotFound;
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? io_code::kFileNotFound
+                                                                       : io_code::kPathNotFound;
+}
+
+}  // namespace
+
+int IoCodeFromErrno(int error, int fallback) {
+  switch (error) {
+    case ENOENT:
+      return io_code::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return io_code::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return io_code::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return io_code::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return io_code::kDiskFull;
+    default:
+      return fallback;
+  }
+}
+
+InputFile::InputFile(const std::string& name) {
+  if (name.empty()) throw EInOutError(io_code::kPathNotFound);
+  // O_NONBLOCK keeps a FIFO without a writer from blocking the open; it is
+  // refused right after, like every file that is not a regular one.
+  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) throw EInOutError(OpenErrorCode(name, errno));
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    throw EInOutError(io_code::kAccessDenied);
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
+  }
+}
+
+void InputFile::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) {
+    throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
+  }
+}
+
+TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
+    : source_(source), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+bool TextReader::Fill() {
+  begin_ = 0;
+  end_ = source_.Read(buffer_.data(), buffer_.size());
+  return end_ > 0;
+}
+
+bool TextReader::AtEnd() {
+  if (begin_ == end_ && !Fill()) return true;
+  return buffer_[begin_] == kEndOfInput;
+}
+
+std::string_view TextReader::ReadLine() {
+  line_.clear();
+  bool spans = false;
+  for (;;) {
+    if (begin_ == end_ && !Fill()) break;
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    const void* feed = std::memchr(start, '\n', available);
+    const std::size_t length =
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : available;
+    begin_ += feed ? length + 1 : length;
+    const std::string_view piece(start, length);
+    if (feed && !spans) {
+      // The common line, whole in the buffer: no copy, with or without CR.
+      std::string_view content = piece;
+      if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+      if (content.find('\r') == std::string_view::npos) return content;
+    }
+    line_.append(piece);
+    spans = true;
+    if (feed) break;
+  }
+  std::erase(line_, '\r');
+  return line_;
+}
+
+}  // namespace listtrim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace listtrim {
+
+// Where a text reader gets its bytes: an open file, or a stand-in in tests.
+// Every failure is raised as EInOutError.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills `buffer` with up to `size` bytes; returns 0 only at the end.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  virtual void Close() = 0;
+};
+
+// A regular file opened for reading. Anything else, such as a folder, a FIFO
+// or a device, is refused with "access denied" before a byte is read, so a
+// load never blocks on it. The destructor closes a file still open.
+class InputFile final : public ByteSource {
+ public:
+  explicit InputFile(const std::string& name);
+  ~InputFile() override;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override;
+  void Close() override;
+
+ private:
+  int fd_;
+};
+
+// Reads a text line by line. A line ends at a line feed or at a carriage
+// return followed by one; any other carriage return is dropped from the line.
+// The last line may lack its end, and lines may be of any length. A byte 26
+// (Ctrl-Z) where a line would begin ends the input; inside a line it is an
+// ordinary byte.
+class TextReader {
+ public:
+  explicit TextReader(ByteSource& source, std::size_t bufferSize = std::size_t{1} << 20);
+
+  // True when no bytes are left or the next one is a 26.
+  bool AtEnd();
+  // The next line without its end; empty at the end of the input. The view
+  // stays valid until the next call.
+  std::string_view ReadLine();
+
+ private:
+  bool Fill();
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::string line_;  // a line that spans refills, or had bytes dropped
+};
+
+// The file layer's I/O code for an `errno` value. `fallback` stands for what
+// the table does not name: the read or the write fault code.
+int IoCodeFromErrno(int error, int fallback);
+
+}  // namespace listtrim
