@@ -40,8 +40,25 @@ void CutPathColumn(CellGrid& liste) {
   for (int r = 1; r < liste.RowCount(); ++r) {
     const std::string_view v = liste.Cell(kPathColumn, r);
     const std::size_t slash = v.rfind('/');
-    liste.SetCell(kPathColumn, r, slash == std::string_view::npos ? std::string_view() : v.substr(0, slash));
+    liste.SetCell(kPathColumn, r,
+                  slash == std::string_view::npos ? std::string_view() : v.substr(0, slash));
   }
+}
+
+}  // namespace listtrim
+
+namespace listtrim {
+
+void SaveList(const CellGrid& liste, const std::string& fileName) {
+  constexpr int kSavedColumns = 8;
+  OutputFile file(fileName);
+  for (int r = 0; r < liste.RowCount(); ++r) {
+    for (int c = 0; c < kSavedColumns; ++c) {
+      file.Write(liste.Cell(c, r));
+      file.Write(c == kSavedColumns - 1 ? "\r\n" : ";");
+    }
+  }
+  file.Close();
 }
 
 }  // namespace listtrim
