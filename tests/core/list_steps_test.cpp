@@ -1,1 +1,201 @@
+#include "core/list_steps.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "tests/support/temp_folder.h"
+
+namespace listtrim {
+namespace {
+
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+CellGrid MakeListe() { return CellGrid(8, 120, 18); }
+
+// The shown part of a grid: its rows up to RowCount, eight columns each.
+std::vector<std::vector<std::string>> Shown(const CellGrid& grid) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    rows.emplace_back();
+    for (int c = 0; c < 8; ++c) rows.back().emplace_back(grid.Cell(c, r));
+  }
+  return rows;
+}
+
+template <typename Step>
+std::string ErrorText(Step step) {
+  try {
+    step();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+class LoadListTest : public testing::Test {
+ protected:
+  std::string Load(const std::string& bytes) {
+    WriteFile(folder_ / "list.csv", bytes);
+    return ErrorText([&] { LoadList(liste_, folder_ / "list.csv"); });
+  }
+
+  TempFolder folder_;
+  CellGrid liste_ = MakeListe();
+};
+
+TEST_F(LoadListTest, ReadsEveryLineIntoARowWithTheHeaderFixed) {
+  ASSERT_EQ(Load("Name;Ort;\"Pfad\"\r\n\"M\xfcller; Karl\";K\xf6ln;/a/b\r\n  x ; y\n"), "no error");
+  EXPECT_EQ(liste_.RowCount(), 3);
+  EXPECT_EQ(liste_.FixedRows(), 1);
+  EXPECT_EQ(liste_.Cell(0, 0), "Name");
+  EXPECT_EQ(liste_.Cell(2, 0), "Pfad");
+  EXPECT_EQ(liste_.Cell(0, 1), "M\xfcller; Karl");
+  EXPECT_EQ(liste_.Cell(1, 1), "K\xf6ln");
+  EXPECT_EQ(liste_.Cell(0, 2), "x");
+  EXPECT_EQ(liste_.Cell(1, 2), "y");
+  const int widths[] = {120, 120, 120, 120, 120, 120, 50, 400};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(liste_.ColWidth(c), widths[c]) << c;
+}
+
+TEST_F(LoadListTest, FinalLineEndAndLineEndKindsDoNotMatter) {
+  ASSERT_EQ(Load("h1;h2\na;b\r\nc;d"), "no error");
+  const auto without = Shown(liste_);
+  ASSERT_EQ(Load("h1;h2\r\na;b\nc;d\r\n"), "no error");
+  EXPECT_EQ(Shown(liste_), without);
+  EXPECT_EQ(liste_.RowCount(), 3);
+}
+
+TEST_F(LoadListTest, AnEmptyLastLineGivesAnEmptyRow) {
+  ASSERT_EQ(Load("h\na;b\n\n"), "no error");
+  ASSERT_EQ(liste_.RowCount(), 3);
+  EXPECT_EQ(Shown(liste_)[2], std::vector<std::string>(8, ""));
+}
+
+TEST_F(LoadListTest, KeepsFortyTwoFieldsOfEveryLine) {
+  std::string line;
+  for (int i = 0; i < 50; ++i) line += "f" + std::to_string(i) + ";";
+  ASSERT_EQ(Load("h\n" + line + "\n"), "no error");
+  EXPECT_EQ(liste_.Cell(7, 1), "f7");
+  EXPECT_EQ(liste_.Cell(41, 1), "f41");
+  EXPECT_EQ(liste_.Cell(42, 1), "");
+}
+
+TEST_F(LoadListTest, ASecondFileReplacesTheRowsItHas) {
+  ASSERT_EQ(Load("h\na;1;;;;;;x;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;z41\nb\nc\nd\n"), "no error");
+  ASSERT_EQ(Load("H\nA\n"), "no error");
+  EXPECT_EQ(liste_.RowCount(), 2);
+  EXPECT_EQ(Shown(liste_)[1], (std::vector<std::string>{"A", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(liste_.Cell(41, 1), "") << "all 42 columns of a loaded row are replaced";
+  EXPECT_EQ(liste_.Cell(0, 4), "d") << "rows beyond the list stay stored, unshown";
+}
+
+TEST_F(LoadListTest, LoadingTwiceGivesTheSameGrid) {
+  ASSERT_EQ(Load("h;i\na;b\nc;d\n"), "no error");
+  const auto once = Shown(liste_);
+  ASSERT_EQ(Load("h;i\na;b\nc;d\n"), "no error");
+  EXPECT_EQ(Shown(liste_), once);
+}
+
+TEST_F(LoadListTest, AOneLineFileFailsToFixItsHeader) {
+  EXPECT_EQ(Load("only;line\n"), "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein");
+  EXPECT_EQ(liste_.RowCount(), 1);
+  EXPECT_EQ(liste_.FixedRows(), 0);
+  EXPECT_EQ(liste_.Cell(1, 0), "line");
+  EXPECT_EQ(liste_.ColWidth(7), 120) << "the widths are not set after the failure";
+}
+
+TEST_F(LoadListTest, AnEmptyFileLeavesTheRows) {
+  ASSERT_EQ(Load("h\na\nb\n"), "no error");
+  EXPECT_EQ(Load("\x1a"
+                 "ignored\n"),
+            "no error");
+  EXPECT_EQ(liste_.RowCount(), 3);
+  EXPECT_EQ(liste_.Cell(0, 2), "b");
+  liste_.SetRowCount(1);
+  EXPECT_EQ(Load(""), "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein");
+}
+
+TEST_F(LoadListTest, AMissingFileChangesNothing) {
+  liste_.SetCell(0, 1, "kept");
+  EXPECT_EQ(ErrorText([&] { LoadList(liste_, folder_ / "missing.csv"); }), "Datei nicht gefunden");
+  EXPECT_EQ(ErrorText([&] { LoadList(liste_, folder_ / "no/list.csv"); }), "Ungültiger Dateiname");
+  EXPECT_EQ(liste_.RowCount(), 5);
+  EXPECT_EQ(liste_.FixedRows(), 1);
+  EXPECT_EQ(liste_.Cell(0, 1), "kept");
+}
+
+// Gives its bytes, then fails the next read; remembers being closed.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (given_) throw EInOutError(io_code::kReadFault);
+    given_ = true;
+    return bytes_.copy(buffer, size);
+  }
+  void Close() override { closed = true; }
+  bool closed = false;
+
+ private:
+  std::string bytes_;
+  bool given_ = false;
+};
+
+TEST(LoadList, AReadFailingPartWayKeepsTheRowsReadSoFar) {
+  CellGrid liste = MakeListe();
+  for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old " + std::to_string(r));
+  FailingSource source("h;x\na;b\nc;d\nunfinished");  // the last line waits for more bytes
+  EXPECT_EQ(ErrorText([&] { LoadList(liste, source); }), "E/A-Fehler 30");
+  EXPECT_EQ(liste.RowCount(), 4) << "the row count stays as last written";
+  EXPECT_EQ(liste.FixedRows(), 0);
+  EXPECT_EQ(liste.Cell(0, 2), "c");
+  EXPECT_EQ(liste.Cell(0, 3), "old 3") << "the failed line's row keeps its old text";
+  EXPECT_EQ(liste.ColWidth(7), 120);
+}
+
+TEST(CutPathColumn, CutsColumnSevenUnderTheHeaderAtTheLastSlash) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case table[] = {
+      {"a/b/c", "a/b"}, {"a/b/", "a/b"}, {"/x", ""},  {"plain", ""},
+      {"", ""},         {"a\\b\\c", ""}, {"//", "/"}, {"\xe4/\xf6", "\xe4"},
+  };
+  CellGrid liste = MakeListe();
+  liste.SetRowCount(static_cast<int>(std::size(table)) + 1);
+  liste.SetCell(7, 0, "Pfad/Datei");
+  for (int r = 1; r < liste.RowCount(); ++r) {
+    liste.SetCell(7, r, table[r - 1].before);
+    liste.SetCell(6, r, "six/6");
+    liste.SetCell(8, r, "eight/8");
+  }
+  CutPathColumn(liste);
+  EXPECT_EQ(liste.Cell(7, 0), "Pfad/Datei");
+  for (int r = 1; r < liste.RowCount(); ++r) {
+    EXPECT_EQ(liste.Cell(7, r), table[r - 1].after) << table[r - 1].before;
+    EXPECT_EQ(liste.Cell(6, r), "six/6");
+    EXPECT_EQ(liste.Cell(8, r), "eight/8");
+  }
+}
+
+TEST(CutPathColumn, EachClickTakesOneMoreSegment) {
+  CellGrid liste = MakeListe();
+  liste.SetCell(7, 1, "a/b/c");
+  liste.SetCell(7, 5, "beyond/the/rows");
+  std::vector<std::string> seen;
+  for (int click = 0; click < 3; ++click) {
+    CutPathColumn(liste);
+    seen.emplace_back(liste.Cell(7, 1));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a/b", "a", ""}));
+  EXPECT_EQ(liste.Cell(7, 5), "beyond/the/rows");
+  EXPECT_EQ(liste.RowCount(), 5);
+}
+
+}  // namespace
+}  // namespace listtrim
