@@ -1,0 +1,153 @@
+// Speed and memory of the steps on lists of the size the tool is used with: a
+// list of a million lines should load in about a second on two cores, keep
+// close to its own bytes in memory, and cut and save quickly.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bench/process_stats.h"
+#include "bench/sample_files.h"
+#include "bench/sample_list.h"
+#include "core/cell_grid.h"
+#include "core/list_steps.h"
+#include "core/take_field.h"
+
+namespace listtrim::bench {
+namespace {
+
+using benchmark::Counter;
+
+constexpr double kMB = 1e6;
+
+// The grid the window creates: eight columns of 120 pixels, rows of 18.
+std::unique_ptr<CellGrid> NewListe() { return std::make_unique<CellGrid>(8, 120, 18); }
+
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / kMB; }
+
+double PerRow(std::uint64_t bytes, int rows) {
+  return static_cast<double>(bytes) / static_cast<double>(rows);
+}
+
+void AddMemoryCounters(benchmark::State& state, std::uint64_t storage, std::uint64_t kept,
+                       int rows) {
+  state.counters["storage_B/row"] = PerRow(storage, rows);
+  state.counters["kept_B/row"] = PerRow(kept, rows);
+  state.counters["rss_MB"] = Megabytes(CurrentRssBytes());
+  state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
+}
+
+void BM_TakeField(benchmark::State& state) {
+  // The first data line of the sample: quoted names, blanks to trim, a path,
+  // mostly empty trailing fields.
+  SampleList sample;
+  std::string text;
+  sample.AppendLine(text);
+  text.clear();
+  sample.AppendLine(text);
+  text.resize(text.size() - 2);  // without its CR LF, as the reader hands it over
+
+  std::string_view field;
+  for (auto _ : state) {
+    std::string_view line = text;
+    for (int i = 0; i < kListFields; ++i) {
+      TakeField(line, kListSeparator, field);
+      benchmark::DoNotOptimize(field);
+    }
+    benchmark::DoNotOptimize(line);
+  }
+  const auto lines = static_cast<double>(state.iterations());
+  state.counters["fields"] = Counter(lines * kListFields, Counter::kIsRate);
+  state.counters["MB"] = Counter(lines * static_cast<double>(text.size()) / kMB, Counter::kIsRate);
+  state.counters["line_B"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_TakeField);
+
+// Step "1" into a grid as the window has it at start.
+void BM_LoadList(benchmark::State& state) {
+  const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
+  std::uint64_t storage = 0;
+  std::uint64_t rss = 0;
+  const IoCounts before = ReadIoCounts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto liste = NewListe();
+    state.ResumeTiming();
+
+    LoadList(*liste, list.path);
+
+    state.PauseTiming();
+    benchmark::DoNotOptimize(liste->Cell(7, list.rows - 1).data());
+    storage = liste->StorageBytes();
+    rss = CurrentRssBytes();  // with the grid still alive
+    liste.reset();
+    state.ResumeTiming();
+  }
+  const IoCounts after = ReadIoCounts();
+  const auto loads = static_cast<double>(state.iterations());
+  state.counters["rows"] = Counter(loads * list.rows, Counter::kIsRate);
+  state.counters["MB"] = Counter(loads * Megabytes(list.bytes), Counter::kIsRate);
+  state.counters["file_MB"] = Megabytes(list.bytes);
+  state.counters["read_calls"] = static_cast<double>(after.readCalls - before.readCalls) / loads;
+  AddMemoryCounters(state, storage, list.keptBytes, list.rows);
+  state.counters["rss_MB"] = Megabytes(rss);
+}
+BENCHMARK(BM_LoadList)->Arg(100'000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadList)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Step "1" clicked again and again on the same file: each load replaces
+// every row, and the storage of the replaced rows has to be given back.
+void BM_LoadListAgain(benchmark::State& state) {
+  const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
+  auto liste = NewListe();
+  std::uint64_t first = 0;
+  std::uint64_t largest = 0;
+  for (auto _ : state) {
+    LoadList(*liste, list.path);
+
+    state.PauseTiming();
+    const std::uint64_t storage = liste->StorageBytes();
+    if (first == 0) first = storage;
+    largest = std::max(largest, storage);
+    state.ResumeTiming();
+  }
+  const auto loads = static_cast<double>(state.iterations());
+  state.counters["rows"] = Counter(loads * list.rows, Counter::kIsRate);
+  state.counters["storage_first_MB"] = Megabytes(first);
+  state.counters["storage_max_MB"] = Megabytes(largest);
+  state.counters["storage_last_MB"] = Megabytes(liste->StorageBytes());
+  AddMemoryCounters(state, liste->StorageBytes(), list.keptBytes, list.rows);
+}
+BENCHMARK(BM_LoadListAgain)
+    ->Arg(1'000'000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Step "2" clicked repeatedly on a loaded list. Every path has at least four
+// slashes, so each of the four clicks still cuts a segment in every row.
+void BM_CutPathColumn(benchmark::State& state) {
+  const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
+  auto liste = NewListe();
+  LoadList(*liste, list.path);
+  const std::uint64_t loaded = liste->StorageBytes();
+  for (auto _ : state) {
+    CutPathColumn(*liste);
+    benchmark::DoNotOptimize(liste->Cell(7, list.rows - 1).data());
+  }
+  const auto clicks = static_cast<double>(state.iterations());
+  state.counters["rows"] = Counter(clicks * (list.rows - 1), Counter::kIsRate);
+  state.counters["storage_growth_MB"] = Megabytes(liste->StorageBytes()) - Megabytes(loaded);
+  state.counters["last_path_B"] = static_cast<double>(liste->Cell(7, list.rows - 1).size());
+}
+BENCHMARK(BM_CutPathColumn)
+    ->Arg(1'000'000)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace listtrim::bench

@@ -1,0 +1,75 @@
+// Runs the benchmarks, or one of two small modes that measure a whole process
+// from outside (for example under /usr/bin/time -v), where the benchmark
+// library, the sample writer and the other benchmarks add nothing to the peak:
+//
+//   listtrim_bench --write-list LINES FILE   writes a sample list of LINES data lines
+//   listtrim_bench --load FILE [TIMES]       loads FILE TIMES times into one grid
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bench/process_stats.h"
+#include "bench/sample_list.h"
+#include "core/cell_grid.h"
+#include "core/list_steps.h"
+
+namespace {
+
+double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+int WriteList(const char* lines, const char* path) {
+  const int count = std::atoi(lines);
+  if (count < 0) return 2;
+  const std::uint64_t bytes = listtrim::bench::WriteSampleList(path, count);
+  std::printf("%s: %d lines, %llu bytes\n", path, count + 1,
+              static_cast<unsigned long long>(bytes));
+  return 0;
+}
+
+int Load(const char* path, int times) {
+  using Clock = std::chrono::steady_clock;
+  listtrim::CellGrid liste(8, 120, 18);
+  for (int i = 1; i <= times; ++i) {
+    const auto start = Clock::now();
+    listtrim::LoadList(liste, path);
+    const std::chrono::duration<double> seconds = Clock::now() - start;
+    const int rows = liste.RowCount();
+    std::printf("load %d: %.3f s, %d rows, storage %.1f MB (%.1f B/row), rss %.1f MB\n", i,
+                seconds.count(), rows, Megabytes(liste.StorageBytes()),
+                static_cast<double>(liste.StorageBytes()) / rows,
+                Megabytes(listtrim::bench::CurrentRssBytes()));
+  }
+  std::printf("peak rss %.1f MB\n", Megabytes(listtrim::bench::PeakRssBytes()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  try {
+    if (mode == "--write-list" && argc == 4) return WriteList(argv[2], argv[3]);
+    if (mode == "--load" && (argc == 3 || argc == 4)) {
+      return Load(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  if (mode == "--write-list" || mode == "--load") {
+    std::fprintf(stderr, "usage: %s --write-list LINES FILE | --load FILE [TIMES]\n", argv[0]);
+    return 2;
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
