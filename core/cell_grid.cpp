@@ -136,7 +136,7 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
     char* start = const_cast<char*>(old.bytes) + old.Offset(c);
     const std::size_t oldLength = old.Length(c);
     const std::size_t tail = old.Offset(old.count) - old.Offset(c + 1);
-    std::memmove(start, text.data(), text.size());
+    if (!text.empty()) std::memmove(start, text.data(), text.size());
     std::memmove(start + text.size(), start + oldLength, tail);
     Store(writable + 1 + old.width * (1 + c), old.width, text.size());
     abandonedBytes_ += oldLength - text.size();

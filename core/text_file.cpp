@@ -206,6 +206,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Write(std::string_view text) {
+  if (text.empty()) return;
   if (buffer_.size() - used_ < text.size()) {
     Flush();
     if (text.size() > buffer_.size()) buffer_.resize(text.size());
