@@ -4,7 +4,7 @@
 
 BUILD_DIR ?= build
 PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
-            libbenchmark-dev xvfb xauth xdotool x11-apps fonts-dejavu-core
+            libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
