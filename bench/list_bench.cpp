@@ -72,6 +72,7 @@ void BM_LoadList(benchmark::State& state) {
   std::uint64_t storage = 0;
   std::uint64_t rss = 0;
   const IoCounts before = ReadIoCounts();
+  const std::uint64_t faultsBefore = MinorFaults();
   for (auto _ : state) {
     state.PauseTiming();
     auto liste = NewListe();
@@ -90,6 +91,7 @@ void BM_LoadList(benchmark::State& state) {
   const auto loads = static_cast<double>(state.iterations());
   state.counters["rows"] = Counter(loads * list.rows, Counter::kIsRate);
   state.counters["MB"] = Counter(loads * Megabytes(list.bytes), Counter::kIsRate);
+  state.counters["page_faults"] = static_cast<double>(MinorFaults() - faultsBefore) / loads;
   state.counters["file_MB"] = Megabytes(list.bytes);
   state.counters["read_calls"] = static_cast<double>(after.readCalls - before.readCalls) / loads;
   AddMemoryCounters(state, storage, list.keptBytes, list.rows);
@@ -148,6 +150,29 @@ BENCHMARK(BM_CutPathColumn)
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Step "3" on a loaded list: the eight shown columns of every row, written
+// through the output buffer and made durable before the old file is replaced.
+void BM_SaveList(benchmark::State& state) {
+  auto& files = SampleFiles::Get();
+  const auto& list = files.ListOf(static_cast<int>(state.range(0)));
+  const std::string target = files.Scratch("saved.csv");
+  auto liste = NewListe();
+  LoadList(*liste, list.path);
+  const IoCounts before = ReadIoCounts();
+  for (auto _ : state) SaveList(*liste, target);
+  const IoCounts after = ReadIoCounts();
+
+  const auto saves = static_cast<double>(state.iterations());
+  const auto written = static_cast<double>(after.bytesWritten - before.bytesWritten);
+  const auto writeCalls = static_cast<double>(after.writeCalls - before.writeCalls);
+  state.counters["rows"] = Counter(saves * list.rows, Counter::kIsRate);
+  state.counters["MB"] = Counter(written / kMB, Counter::kIsRate);
+  state.counters["file_MB"] = written / saves / kMB;
+  state.counters["write_calls"] = writeCalls / saves;
+  state.counters["KB/write"] = writeCalls > 0 ? written / writeCalls / 1e3 : 0;
+}
+BENCHMARK(BM_SaveList)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace listtrim::bench

@@ -36,14 +36,17 @@ int Load(const char* path, int times) {
   using Clock = std::chrono::steady_clock;
   listtrim::CellGrid liste(8, 120, 18);
   for (int i = 1; i <= times; ++i) {
+    const std::uint64_t faults = listtrim::bench::MinorFaults();
     const auto start = Clock::now();
     listtrim::LoadList(liste, path);
     const std::chrono::duration<double> seconds = Clock::now() - start;
     const int rows = liste.RowCount();
-    std::printf("load %d: %.3f s, %d rows, storage %.1f MB (%.1f B/row), rss %.1f MB\n", i,
-                seconds.count(), rows, Megabytes(liste.StorageBytes()),
-                static_cast<double>(liste.StorageBytes()) / rows,
-                Megabytes(listtrim::bench::CurrentRssBytes()));
+    std::printf(
+        "load %d: %.3f s, %d rows, storage %.1f MB (%.1f B/row), rss %.1f MB, %llu page faults\n",
+        i, seconds.count(), rows, Megabytes(liste.StorageBytes()),
+        static_cast<double>(liste.StorageBytes()) / rows,
+        Megabytes(listtrim::bench::CurrentRssBytes()),
+        static_cast<unsigned long long>(listtrim::bench::MinorFaults() - faults));
   }
   std::printf("peak rss %.1f MB\n", Megabytes(listtrim::bench::PeakRssBytes()));
   return 0;

@@ -14,6 +14,12 @@ std::uint64_t PeakRssBytes() {
   return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // Linux counts in KiB
 }
 
+std::uint64_t MinorFaults() {
+  rusage usage{};
+  if (::getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<std::uint64_t>(usage.ru_minflt);
+}
+
 std::uint64_t CurrentRssBytes() {
   std::ifstream statm("/proc/self/statm");
   std::uint64_t size = 0;

@@ -8,6 +8,9 @@ namespace listtrim::bench {
 std::uint64_t PeakRssBytes();
 // Resident memory right now, in bytes.
 std::uint64_t CurrentRssBytes();
+// Page faults served so far without reading from disk: each first touch of a
+// fresh page of memory costs one.
+std::uint64_t MinorFaults();
 
 // The kernel's count of this process's read and write calls and of the bytes
 // they moved, whatever the target; the difference across a step tells how
