@@ -1,0 +1,76 @@
+#include "platform/application.h"
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <utility>
+
+namespace listtrim {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// A stop icon, one OK button, modal over the window the user works in.
+void ShowMessageBox(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
+QString ApplicationTitle(const QString& executablePath) {
+  const QString name = QFileInfo(executablePath).fileName();
+  const QString stem = name.left(name.indexOf(u'.'));
+  return stem.left(1) + stem.mid(1).toLower();
+}
+
+QString ErrorText(std::string_view message) {
+  QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += u'.';
+  return text;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      title_(ApplicationTitle(QCoreApplication::applicationFilePath())),
+      errorBox_(ShowMessageBox) {
+  Application = this;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (qtTranslator_.load(QStringLiteral("qtbase_de"), translations)) {
+    installTranslator(&qtTranslator_);
+  } else {
+    qWarning("Qt's German translations (qtbase_de.qm) are missing in %s",
+             qUtf8Printable(translations));
+  }
+}
+
+TApplication::~TApplication() { Application = nullptr; }
+
+int TApplication::Run() { return exec(); }
+
+void TApplication::CallHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    // Nothing in this program throws anything else; should a library do so,
+    // the user still learns that the step failed.
+    errorBox_(title_, QStringLiteral("Unbekannter Fehler."));
+  }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  errorBox_(title_, ErrorText(error.what()));
+}
+
+TApplication::ErrorBox TApplication::SetErrorBox(ErrorBox errorBox) {
+  return std::exchange(errorBox_, std::move(errorBox));
+}
+
+}  // namespace listtrim

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace listtrim {
+
+// How a cell's bytes appear on screen. The list files come from Windows
+// tools and are usually Windows-1252, but a file saved as UTF-8 should not
+// show its umlauts as two odd characters each: a text that is valid UTF-8 as
+// a whole is shown as UTF-8, any other as Windows-1252. The five bytes that
+// Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the
+// control characters of the same value. The cell itself is never changed.
+QString DisplayText(std::string_view bytes);
+
+}  // namespace listtrim

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace listtrim {
+
+// The name filters of a file dialog from a filter text of the form
+// "description|patterns|description|patterns...": each pair becomes one
+// entry "description (patterns)".
+QStringList NameFilters(const QString& filter);
+
+// A save-file dialog without a place in the window. Execute() shows Qt's own
+// dialog, so that its texts come from Qt's German translations; it asks
+// nothing before an existing file is replaced and adds no extension.
+class TSaveDialog : public QObject {
+  Q_OBJECT
+
+ public:
+  // Shows the prepared dialog modally; the chosen file name, or nothing when
+  // the user cancels.
+  using Runner = std::function<std::optional<QString>(QFileDialog& dialog)>;
+
+  // `owner` is the window the dialog is modal over.
+  explicit TSaveDialog(QWidget* owner);
+
+  const QString& Filter() const { return filter_; }
+  void SetFilter(const QString& filter) { filter_ = filter; }
+
+  // The file name last chosen in this run; empty at first.
+  const QString& FileName() const { return fileName_; }
+
+  // Asks for a file name, offering FileName() first. True when the user
+  // chose one, which FileName() then holds; false when the user cancelled.
+  bool Execute();
+
+  // Replaces the code that shows the dialog, so that tests can answer it
+  // without a modal dialog blocking them; returns the one replaced.
+  Runner SetRunner(Runner runner);
+
+ private:
+  QString filter_;
+  QString fileName_;
+  Runner runner_;
+};
+
+}  // namespace listtrim

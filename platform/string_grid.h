@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTableView>
+
+#include "core/cell_grid.h"
+#include "platform/grid_model.h"
+
+namespace listtrim {
+
+// A string grid: a table view over a CellGrid it owns. It shows the grid's
+// columns at their widths and its rows at the default row height; a fixed
+// top row is drawn as the header, which does not scroll. The user may select
+// a cell or one rectangle of cells but cannot edit cells, nor resize or move
+// rows and columns.
+//
+// Changes to Cells() show only after Refresh(), so a step that fills a
+// million rows pays for one redraw, not a million.
+class TStringGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  // Calls Refresh() on the grid when it goes out of scope, also when a step
+  // fails part-way and its exception passes by: the user then sees what the
+  // step did before it failed.
+  class RefreshGuard {
+   public:
+    explicit RefreshGuard(TStringGrid& grid) : grid_(grid) {}
+    ~RefreshGuard() { grid_.Refresh(); }
+    RefreshGuard(const RefreshGuard&) = delete;
+    RefreshGuard& operator=(const RefreshGuard&) = delete;
+
+   private:
+    TStringGrid& grid_;
+  };
+
+  TStringGrid(int colCount, int defaultColWidth, int defaultRowHeight, QWidget* parent = nullptr);
+
+  CellGrid& Cells() { return cells_; }
+  const CellGrid& Cells() const { return cells_; }
+
+  // Shows the grid's current counts, fixed rows, column widths and texts.
+  void Refresh();
+
+ private:
+  CellGrid cells_;
+  GridModel model_;
+};
+
+}  // namespace listtrim

@@ -1,0 +1,60 @@
+#include "platform/display_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "tests/support/qt_printers.h"
+
+namespace listtrim {
+namespace {
+
+struct DisplayCase {
+  const char* name;
+  std::string_view bytes;
+  std::u16string_view shown;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class DisplayTextTest : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayTextTest, ShowsBytesAsUtf8OrElseWindows1252) {
+  const DisplayCase& c = GetParam();
+  // Not QString::fromUtf16, which would take a leading U+FEFF for a byte
+  // order mark and drop it.
+  EXPECT_EQ(DisplayText(c.bytes), QString(reinterpret_cast<const QChar*>(c.shown.data()),
+                                          static_cast<qsizetype>(c.shown.size())));
+}
+
+using namespace std::literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, DisplayTextTest,
+    testing::Values(DisplayCase{"empty", "", u""},
+                    DisplayCase{"ascii", "Name;Ort 12", u"Name;Ort 12"},
+                    DisplayCase{"nul_byte_kept", "a\0b"sv, u"a\0b"sv},
+                    DisplayCase{"utf8_umlauts",
+                                "M\xc3\xbcller, Stra\xc3\x9f"
+                                "e",
+                                u"Müller, Straße"},
+                    DisplayCase{"utf8_euro", "\xe2\x82\xac 5", u"€ 5"},
+                    DisplayCase{"utf8_bom_stays", "\xef\xbb\xbfName", u"\uFEFFName"},
+                    DisplayCase{"cp1252_umlaut", "M\xfcller", u"Müller"},
+                    DisplayCase{"cp1252_euro", "\x80", u"€"},
+                    DisplayCase{"cp1252_quotes_and_dash", "\x84ja\x93 \x96 \x85", u"„ja“ – …"},
+                    DisplayCase{"cp1252_undefined_bytes", "\x81\x8d\x8f\x90\x9d",
+                                u"\u0081\u008D\u008F\u0090\u009D"},
+                    DisplayCase{"cp1252_latin1_half", "\xa0\xc4\xdf\xff", u"\u00A0Äßÿ"},
+                    // One invalid byte makes the whole text Windows-1252, also the part
+                    // that would be valid UTF-8.
+                    DisplayCase{"utf8_then_cp1252", "\xc3\xbc\xfc", u"Ã¼ü"},
+                    DisplayCase{"truncated_sequence", "ab\xc3", u"abÃ"},
+                    DisplayCase{"lone_continuation", "\xbc", u"¼"},
+                    DisplayCase{"overlong_slash", "\xc0\xaf", u"À¯"},
+                    DisplayCase{"encoded_surrogate", "\xed\xa0\x80", u"í\u00A0€"},
+                    DisplayCase{"above_unicode", "\xf4\x90\x80\x80", u"ô\u0090€€"}),
+    [](const testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace listtrim

@@ -1,0 +1,180 @@
+#include "platform/string_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QtTest/QTest>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/qt_printers.h"
+
+namespace listtrim {
+namespace {
+
+// Fills rows 0 to rowCount - 1 with texts naming their cell, as "r1c7".
+void Fill(CellGrid& grid, int rowCount) {
+  grid.SetRowCount(rowCount);
+  for (int r = 0; r < rowCount; ++r) {
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      grid.SetCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+    }
+  }
+}
+
+QString Shown(const QAbstractItemModel& model, int row, int col) {
+  return model.data(model.index(row, col)).toString();
+}
+
+QString Header(const QAbstractItemModel& model, int col) {
+  return model.headerData(col, Qt::Horizontal).toString();
+}
+
+class StringGridTest : public testing::Test {
+ protected:
+  TStringGrid liste{8, 120, 18};
+  CellGrid& cells = liste.Cells();
+  const QAbstractItemModel& model = *liste.model();
+};
+
+TEST_F(StringGridTest, StartsWithFourEmptyRowsUnderAnEmptyHeader) {
+  liste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
+
+  EXPECT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(model.columnCount(), 8);
+  EXPECT_TRUE(liste.horizontalHeader()->isVisible());
+  EXPECT_FALSE(liste.verticalHeader()->isVisible());
+  EXPECT_EQ(Header(model, 0), QString());
+  EXPECT_EQ(Shown(model, 3, 7), QString());
+  EXPECT_EQ(liste.horizontalHeader()->height(), 18);
+  EXPECT_EQ(liste.rowHeight(0), 18);
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(liste.columnWidth(c), 120) << c;
+}
+
+TEST_F(StringGridTest, FixedRowIsTheHeaderAndWithoutOneTheBodyHoldsEveryRow) {
+  Fill(cells, 3);
+  liste.Refresh();
+  EXPECT_TRUE(liste.horizontalHeader()->isVisibleTo(&liste));
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(Header(model, 7), QStringLiteral("r0c7"));
+  EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("r1c0"));
+  EXPECT_EQ(Shown(model, 1, 7), QStringLiteral("r2c7"));
+
+  cells.SetFixedRows(0);
+  liste.Refresh();
+  EXPECT_FALSE(liste.horizontalHeader()->isVisibleTo(&liste));
+  EXPECT_EQ(Header(model, 7), QString());
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("r0c0"));
+  EXPECT_EQ(Shown(model, 2, 7), QStringLiteral("r2c7"));
+}
+
+TEST_F(StringGridTest, ShowsOnlyTheShownColumnsAndNoStoredRowsBeyondTheCount) {
+  Fill(cells, 6);
+  cells.SetCell(41, 1, "hidden");
+  cells.SetRowCount(3);
+  liste.Refresh();
+
+  EXPECT_EQ(model.columnCount(), 8);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(cells.Cell(0, 5), "r5c0");  // kept, just not shown
+}
+
+TEST_F(StringGridTest, ChangesShowOnlyAfterRefresh) {
+  cells.SetRowCount(1000);
+  cells.SetCell(0, 1, "neu");
+  EXPECT_EQ(model.rowCount(), 4);
+
+  liste.Refresh();
+  EXPECT_EQ(model.rowCount(), 999);
+  EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("neu"));
+}
+
+TEST_F(StringGridTest, ColumnWidthsAndRowHeightSurviveARefresh) {
+  cells.SetColWidth(6, 50);
+  cells.SetColWidth(7, 400);
+  Fill(cells, 10);  // a new row count: the view is reset
+  liste.Refresh();
+
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(liste.columnWidth(c), 120) << c;
+  EXPECT_EQ(liste.columnWidth(6), 50);
+  EXPECT_EQ(liste.columnWidth(7), 400);
+  EXPECT_EQ(liste.rowHeight(8), 18);
+}
+
+TEST_F(StringGridTest, CellsCanBeSelectedButNotEdited) {
+  Fill(cells, 3);
+  liste.Refresh();
+  const QModelIndex cell = model.index(1, 2);
+  EXPECT_TRUE(model.flags(cell) & Qt::ItemIsSelectable);
+  EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
+  EXPECT_EQ(liste.editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(liste.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  EXPECT_EQ(liste.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  EXPECT_FALSE(liste.horizontalHeader()->sectionsMovable());
+}
+
+TEST_F(StringGridTest, ShowsCellBytesAsCharacters) {
+  cells.SetCell(0, 0,
+                "Stra\xdf"
+                "e");
+  cells.SetCell(0, 1, "M\xc3\xbcller");
+  liste.Refresh();
+  EXPECT_EQ(Header(model, 0), QStringLiteral("Straße"));
+  EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("Müller"));
+}
+
+TEST_F(StringGridTest, RefreshGuardRefreshesWhenAStepFails) {
+  try {
+    const TStringGrid::RefreshGuard refresh(liste);
+    cells.SetRowCount(7);
+    cells.SetCell(0, 6, "bis hier");
+    throw std::runtime_error("Lesefehler");
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_EQ(model.rowCount(), 6);
+  EXPECT_EQ(Shown(model, 5, 0), QStringLiteral("bis hier"));
+}
+
+TEST_F(StringGridTest, ModelKeepsQtsRulesThroughEveryKindOfRefresh) {
+  QAbstractItemModelTester tester(liste.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Warning);
+  Fill(cells, 20);
+  liste.Refresh();  // more rows
+  cells.SetCell(3, 4, "anders");
+  liste.Refresh();  // same shape, new texts
+  cells.SetFixedRows(0);
+  liste.Refresh();  // header gone
+  cells.SetRowCount(1);
+  liste.Refresh();  // a single row
+  cells.SetRowCount(2);
+  cells.SetFixedRows(1);
+  liste.Refresh();  // header over no body row... one body row
+  EXPECT_EQ(model.rowCount(), 1);
+}
+
+TEST_F(StringGridTest, AccessibilityExposesCellsAndHeaders) {
+  Fill(cells, 3);
+  liste.Refresh();
+  liste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
+
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&liste);
+  ASSERT_NE(view, nullptr);
+  QAccessibleTableInterface* table = view->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->columnCount(), 8);
+  QAccessibleInterface* cell = table->cellAt(1, 3);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("r2c3"));
+  const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+  ASSERT_EQ(headers.size(), 1);
+  EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("r0c3"));
+}
+
+}  // namespace
+}  // namespace listtrim
