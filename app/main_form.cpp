@@ -1,0 +1,98 @@
+#include "app/main_form.h"
+
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include "core/list_steps.h"
+#include "platform/application.h"
+
+namespace listtrim {
+namespace {
+
+// The window was designed in "MS Sans Serif" 8 pt; where that font is
+// missing, as on most systems today, the system's sans-serif font at the
+// same size keeps the captions and the grid close to the designed look.
+QFont FormFont() {
+  const QString designed = QStringLiteral("MS Sans Serif");
+  QFont font = QFontDatabase::hasFamily(designed)
+                   ? QFont(designed)
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+QToolButton* SpeedButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QString& hint, int left) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setAccessibleName(caption);
+  button->setToolTip(hint);
+  button->setFocusPolicy(Qt::NoFocus);  // a speed button is for the mouse only
+  button->setGeometry(left, 10, 23, 22);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Form1"));
+  setFont(FormFont());
+  move(315, 199);
+  resize(1088, 491);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setFrameShadow(QFrame::Raised);
+  Panel1->setFixedHeight(41);
+
+  datei = new QLineEdit(QStringLiteral("D:\\projekt\\Tolvak\\Quarndel\\run\\user.csv"), Panel1);
+  datei->setObjectName(QStringLiteral("datei"));
+  datei->setGeometry(25, 10, 321, 21);
+
+  SpeedButton1 = SpeedButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("1"),
+                             QStringLiteral("Liste laden"), 350);
+  SpeedButton2 = SpeedButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("2"),
+                             QStringLiteral("Pfade in Spalte 8 kürzen"), 375);
+  SpeedButton3 = SpeedButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("3"),
+                             QStringLiteral("Liste speichern"), 405);
+
+  liste = new TStringGrid(8, 120, 18, this);
+  liste->setObjectName(QStringLiteral("liste"));
+
+  Save = new TSaveDialog(this);
+  Save->setObjectName(QStringLiteral("Save"));
+  Save->SetFilter(QStringLiteral("csv-Dateien|*.csv"));
+
+  // The panel along the top edge, the grid filling the rest.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addWidget(liste);
+  setTabOrder(datei, liste);
+
+  Application->Bind(SpeedButton1, this, &TForm1::SpeedButton1Click);
+  Application->Bind(SpeedButton2, this, &TForm1::SpeedButton2Click);
+  Application->Bind(SpeedButton3, this, &TForm1::SpeedButton3Click);
+}
+
+void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
+  const TStringGrid::RefreshGuard refresh(*liste);
+  LoadList(liste->Cells(), datei->text().toStdString());
+}
+
+void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
+  const TStringGrid::RefreshGuard refresh(*liste);
+  CutPathColumn(liste->Cells());
+}
+
+void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
+  if (!Save->Execute()) return;
+  SaveList(liste->Cells(), Save->FileName().toStdString());
+}
+
+}  // namespace listtrim

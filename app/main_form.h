@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+
+#include "platform/save_dialog.h"
+#include "platform/string_grid.h"
+
+namespace listtrim {
+
+// The program's one window: the path of the list file and the three step
+// buttons on a panel along the top, the list grid below. "1" loads the list,
+// "2" cuts its path column, "3" saves it.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  QFrame* Panel1;
+  QLineEdit* datei;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton3;
+  TStringGrid* liste;
+  TSaveDialog* Save;
+
+  void SpeedButton1Click(QObject* Sender);
+  void SpeedButton2Click(QObject* Sender);
+  void SpeedButton3Click(QObject* Sender);
+};
+
+}  // namespace listtrim
