@@ -23,9 +23,13 @@ namespace {
 
 double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
+int Usage(const char* program) {
+  std::fprintf(stderr, "usage: %s --write-list LINES FILE | --load FILE [TIMES]\n", program);
+  return 2;
+}
+
 int WriteList(const char* lines, const char* path) {
   const int count = std::atoi(lines);
-  if (count < 0) return 2;
   const std::uint64_t bytes = listtrim::bench::WriteSampleList(path, count);
   std::printf("%s: %d lines, %llu bytes\n", path, count + 1,
               static_cast<unsigned long long>(bytes));
@@ -57,7 +61,9 @@ int Load(const char* path, int times) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   try {
-    if (mode == "--write-list" && argc == 4) return WriteList(argv[2], argv[3]);
+    if (mode == "--write-list" && argc == 4 && std::atoi(argv[2]) >= 0) {
+      return WriteList(argv[2], argv[3]);
+    }
     if (mode == "--load" && (argc == 3 || argc == 4)) {
       return Load(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
     }
@@ -65,10 +71,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (mode == "--write-list" || mode == "--load") {
-    std::fprintf(stderr, "usage: %s --write-list LINES FILE | --load FILE [TIMES]\n", argv[0]);
-    return 2;
-  }
+  if (mode == "--write-list" || mode == "--load") return Usage(argv[0]);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
