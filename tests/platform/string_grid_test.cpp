@@ -171,9 +171,8 @@ TEST_F(StringGridTest, AccessibilityExposesCellsAndHeaders) {
   QAccessibleInterface* cell = table->cellAt(1, 3);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("r2c3"));
-  const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
-  ASSERT_EQ(headers.size(), 1);
-  EXPECT_EQ(headers[0]->text(QAccessible::Name), QStringLiteral("r0c3"));
+  // Not columnHeaderCells(): Qt 6.4 hands out header cells nobody frees.
+  EXPECT_EQ(table->columnDescription(3), QStringLiteral("r0c3"));
 }
 
 }  // namespace
