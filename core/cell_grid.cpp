@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/arena.h"
 #include "core/errors.h"
 
 namespace listtrim {
@@ -69,35 +70,6 @@ void CheckIndex(int col, int row) {
 
 }  // namespace
 
-// Bump allocator in blocks that never move, so texts viewed in the grid stay
-// put while a new record is written.
-class CellGrid::Arena {
- public:
-  std::uint8_t* Allocate(std::size_t size) {
-    if (free_ < size) {
-      nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, kMaxBlock);
-      const std::size_t blockSize = std::max(size, nextBlock_);
-      blocks_.push_back(std::make_unique<std::uint8_t[]>(blockSize));
-      cursor_ = blocks_.back().get();
-      free_ = blockSize;
-      reserved_ += blockSize;
-    }
-    std::uint8_t* p = cursor_;
-    cursor_ += size;
-    free_ -= size;
-    return p;
-  }
-  std::size_t Used() const { return reserved_ - free_; }
-
- private:
-  static constexpr std::size_t kMaxBlock = std::size_t{16} << 20;
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-  std::size_t nextBlock_ = std::size_t{32} << 10;
-  std::uint8_t* cursor_ = nullptr;
-  std::size_t free_ = 0;
-  std::size_t reserved_ = 0;
-};
-
 CellGrid::CellGrid(int colCount, int defaultColWidth, int defaultRowHeight)
     : colCount_(colCount),
       defaultRowHeight_(defaultRowHeight),
@@ -139,7 +111,7 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
     if (!text.empty()) std::memmove(start, text.data(), text.size());
     std::memmove(start + text.size(), start + oldLength, tail);
     Store(writable + 1 + old.width * (1 + c), old.width, text.size());
-    abandonedBytes_ += oldLength - text.size();
+    arena_->Release(record, oldLength - text.size());
     return;
   }
   if (text.empty() && c >= old.count) return;
@@ -198,24 +170,25 @@ void CellGrid::PutRecord(int row, std::span<const std::string_view> fields) {
 }
 
 void CellGrid::Abandon(int row) {
-  if (const std::uint8_t* record = RowRecord(row)) abandonedBytes_ += Record(record).Size();
+  if (const std::uint8_t* record = RowRecord(row)) arena_->Release(record, Record(record).Size());
 }
 
 void CellGrid::Compact() {
-  // Rewriting every record costs one pass; doing it only once the abandoned
-  // bytes outweigh the live ones keeps repeated loads linear overall.
+  // Blocks are given back once empty; this is for the rarer case of released
+  // bytes scattered over many blocks. Moving every record costs one pass, so
+  // it waits until the released bytes outweigh the live ones.
   constexpr std::size_t kThreshold = std::size_t{32} << 20;
-  if (abandonedBytes_ < kThreshold || abandonedBytes_ * 2 < arena_->Used()) return;
-  auto fresh = std::make_unique<Arena>();
+  const std::size_t released = arena_->Used() - arena_->Live();
+  if (released < kThreshold || released < arena_->Live()) return;
+  arena_->StartNewBlock();
   for (auto& record : rows_) {
     if (!record) continue;
     const std::size_t size = Record(record).Size();
-    std::uint8_t* copy = fresh->Allocate(size);
+    std::uint8_t* copy = arena_->Allocate(size);
     std::memcpy(copy, record, size);
+    arena_->Release(record, size);
     record = copy;
   }
-  arena_ = std::move(fresh);
-  abandonedBytes_ = 0;
 }
 
 void CellGrid::SetRowCount(int value) {

@@ -9,6 +9,8 @@
 
 namespace listtrim {
 
+class Arena;
+
 // The data and rules of a string grid: one byte text per cell, addressed by
 // zero-based column and row, with the row, fixed-row and column settings a
 // view draws from.
@@ -53,12 +55,11 @@ class CellGrid {
   // Throws EInvalidGridOperation for a column not below the column count.
   void SetColWidth(int col, int width);
 
-  // Arena bytes in use, abandoned records included; for benchmarks.
+  // Bytes the grid's storage holds, those of replaced texts not yet given
+  // back included; for benchmarks and tests.
   std::size_t StorageBytes() const;
 
  private:
-  class Arena;
-
   const std::uint8_t* RowRecord(int row) const;
   void PutRecord(int row, std::span<const std::string_view> fields);
   void Abandon(int row);
@@ -71,7 +72,6 @@ class CellGrid {
   std::vector<int> colWidths_;
   std::vector<const std::uint8_t*> rows_;  // null: a row never written
   std::unique_ptr<Arena> arena_;
-  std::size_t abandonedBytes_ = 0;
 };
 
 }  // namespace listtrim

@@ -77,7 +77,7 @@ TEST_F(LoadListTest, AnEmptyLastLineGivesAnEmptyRow) {
 
 TEST_F(LoadListTest, KeepsFortyTwoFieldsOfEveryLine) {
   std::string line;
-  for (int i = 0; i < 50; ++i) line += "f" + std::to_string(i) + ";";
+  for (int i = 0; i < 50; ++i) line.append("f").append(std::to_string(i)).append(";");
   ASSERT_EQ(Load("h\n" + line + "\n"), "no error");
   EXPECT_EQ(liste_.Cell(7, 1), "f7");
   EXPECT_EQ(liste_.Cell(41, 1), "f41");

@@ -1,0 +1,63 @@
+#include "core/arena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+namespace listtrim {
+namespace {
+
+constexpr std::size_t kMaxBlock = std::size_t{16} << 20;
+constexpr std::size_t kPage = 4096;
+
+}  // namespace
+
+Arena::~Arena() {
+  while (!blocks_.empty()) Free(blocks_.begin());
+}
+
+std::uint8_t* Arena::Allocate(std::size_t size) {
+  if (current_ == blocks_.end() || current_->second.capacity - current_->second.used < size) {
+    const std::size_t capacity = (std::max(size, nextCapacity_) + kPage - 1) / kPage * kPage;
+    void* start =
+        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) throw std::bad_alloc();
+    // Huge pages cut the page faults of a large load by an order of magnitude.
+    if (capacity >= kMaxBlock) ::madvise(start, capacity, MADV_HUGEPAGE);
+    current_ =
+        blocks_.emplace(reinterpret_cast<std::uintptr_t>(start), Block{capacity, 0, 0}).first;
+    nextCapacity_ = std::min(nextCapacity_ * 2, kMaxBlock);
+  }
+  Block& block = current_->second;
+  std::uint8_t* p = reinterpret_cast<std::uint8_t*>(current_->first) + block.used;
+  block.used += size;
+  block.live += size;
+  used_ += size;
+  live_ += size;
+  return p;
+}
+
+void Arena::Release(const std::uint8_t* p, std::size_t size) {
+  auto block = std::prev(blocks_.upper_bound(reinterpret_cast<std::uintptr_t>(p)));
+  block->second.live -= size;
+  live_ -= size;
+  if (block->second.live > 0) return;
+  if (block == current_) {
+    used_ -= block->second.used;  // nothing in it is used: start it afresh
+    block->second.used = 0;
+  } else {
+    Free(block);
+  }
+}
+
+void Arena::Free(Blocks::iterator block) {
+  used_ -= block->second.used;
+  live_ -= block->second.live;
+  ::munmap(reinterpret_cast<void*>(block->first), block->second.capacity);
+  if (block == current_) current_ = blocks_.end();
+  blocks_.erase(block);
+}
+
+}  // namespace listtrim

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+namespace listtrim {
+
+// Memory for the grid's row records: large blocks that never move, taken
+// from the system untouched (no zeroing) and given back as soon as nothing
+// in them is in use. A list loaded over an older one thus frees the old
+// rows' blocks while it goes, instead of holding both.
+class Arena {
+ public:
+  Arena() = default;
+  ~Arena();
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  std::uint8_t* Allocate(std::size_t size);
+  // Marks `size` bytes of the allocation at or around `p` as no longer used.
+  void Release(const std::uint8_t* p, std::size_t size);
+
+  // Sends later allocations to a new block.
+  void StartNewBlock() { current_ = blocks_.end(); }
+
+  // Bytes handed out from blocks still held, released ones included.
+  std::size_t Used() const { return used_; }
+  // Bytes handed out and not released.
+  std::size_t Live() const { return live_; }
+
+ private:
+  struct Block {
+    std::size_t capacity;
+    std::size_t used;
+    std::size_t live;
+  };
+  using Blocks = std::map<std::uintptr_t, Block>;
+
+  void Free(Blocks::iterator block);
+
+  Blocks blocks_;  // by start address
+  Blocks::iterator current_ = blocks_.end();
+  std::size_t nextCapacity_ = std::size_t{32} << 10;
+  std::size_t used_ = 0;
+  std::size_t live_ = 0;
+};
+
+}  // namespace listtrim
