@@ -28,6 +28,12 @@ QString FromCp1252(std::string_view bytes) {
 }  // namespace
 
 QString DisplayText(std::string_view bytes) {
+  if (bytes.size() > kShownBytes) {
+    std::size_t end = kShownBytes;
+    // Back off continuation bytes (10xxxxxx) to the start of a character.
+    for (int i = 0; i < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80; ++i) --end;
+    bytes = bytes.substr(0, end);
+  }
   // Most cells are plain ASCII, which needs no decoder.
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string_view>
 
 namespace listtrim {
@@ -11,6 +12,11 @@ namespace listtrim {
 // a whole is shown as UTF-8, any other as Windows-1252. The five bytes that
 // Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the
 // control characters of the same value. The cell itself is never changed.
+//
+// A cell shows at most its first kShownBytes bytes (cut where a UTF-8
+// character starts): no column is wide enough for more, and a field of
+// hundreds of megabytes must not be converted on every repaint.
+inline constexpr std::size_t kShownBytes = 4096;
 QString DisplayText(std::string_view bytes);
 
 }  // namespace listtrim

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "tests/support/qt_printers.h"
@@ -55,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"encoded_surrogate", "\xed\xa0\x80", u"í\u00A0€"},
                     DisplayCase{"above_unicode", "\xf4\x90\x80\x80", u"ô\u0090€€"}),
     [](const testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
+
+TEST(DisplayText, ShowsOnlyTheStartOfAHugeCellWithoutBreakingACharacter) {
+  std::string utf8 = "x";
+  while (utf8.size() < 3 * kShownBytes) utf8 += "\xe2\x82\xac";  // euro signs
+  const QString shown = DisplayText(utf8);
+  EXPECT_LE(shown.size(), static_cast<qsizetype>(kShownBytes));
+  EXPECT_GT(shown.size(), static_cast<qsizetype>(kShownBytes / 3 - 2));
+  EXPECT_EQ(shown.count(QChar(u'\u20AC')), shown.size() - 1) << "still read as UTF-8";
+
+  const std::string cp1252(50'000'000, '\xfc');
+  EXPECT_EQ(DisplayText(cp1252), QString(kShownBytes, QChar(u'\u00FC')));
+}
 
 }  // namespace
 }  // namespace listtrim
