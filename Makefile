@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgm
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup bench format clean
+.PHONY: run test build setup bench sanitize format clean
 
 run: build
 	./$(BUILD_DIR)/listtrim
@@ -21,6 +21,12 @@ bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON
 	cmake --build build-bench -j$(JOBS) --target listtrim_bench
 	./build-bench/bench/listtrim_bench
+
+# Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLISTTRIM_SANITIZE=ON
+	cmake --build build-asan -j$(JOBS)
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
 build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -41,4 +47,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench
+	rm -rf $(BUILD_DIR) build-bench build-asan

@@ -175,6 +175,9 @@ OutputFile::OutputFile(const std::string& name) : buffer_(std::size_t{1} << 20) 
   struct stat existing {};
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw EInOutError(io_code::kAccessDenied);
+  // Replacing needs no right to write the file itself, but a file its owner
+  // made read-only is not to be overwritten.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowWriteError(errno);
 
   std::string pattern = FolderOf(target_) + "/.listtrim-XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);

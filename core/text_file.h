@@ -65,7 +65,8 @@ class TextReader {
 // of that name stays as it was and the new one is removed. A target that is a
 // symbolic link is written through to the file it names, keeping that file's
 // permission bits. Where the folder takes no new file but the target itself
-// is writable, the target is emptied and written in place.
+// is writable, the target is emptied and written in place. A file that may
+// not be written is refused, as writing it in place would be.
 class OutputFile {
  public:
   explicit OutputFile(const std::string& name);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "tests/support/error_text.h"
 
 namespace listtrim {
 namespace {
@@ -16,16 +17,7 @@ constexpr const char* kIndexOutOfRange = "Gitterindex außerhalb des zulässigen
 constexpr const char* kTooManyFixedRows =
     "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein";
 
-// Runs `action` and returns the text of the grid exception it raises.
-template <typename Action>
-std::string GridError(Action action) {
-  try {
-    action();
-  } catch (const EInvalidGridOperation& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using testing_support::ErrorText;
 
 TEST(CellGrid, StartsWithFiveRowsOneFixedAndDefaultWidths) {
   const CellGrid grid(8, 120, 18);
@@ -65,14 +57,15 @@ TEST(CellGrid, RowCountRules) {
 
 TEST(CellGrid, FixedRowsRules) {
   CellGrid grid(8, 120, 18);
-  EXPECT_EQ(GridError([&] { grid.SetFixedRows(-1); }), kIndexOutOfRange);
-  EXPECT_EQ(GridError([&] { grid.SetFixedRows(5); }), kTooManyFixedRows);
+  EXPECT_THROW(grid.SetFixedRows(5), EInvalidGridOperation);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(-1); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(5); }), kTooManyFixedRows);
   grid.SetFixedRows(4);
   EXPECT_EQ(grid.FixedRows(), 4);
   grid.SetRowCount(1);
   EXPECT_EQ(grid.FixedRows(), 0);
-  EXPECT_EQ(GridError([&] { grid.SetFixedRows(1); }), kTooManyFixedRows);
-  EXPECT_EQ(GridError([&] { grid.SetFixedRows(0); }), "no error");  // unchanged value
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(1); }), kTooManyFixedRows);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(0); }), "no error");  // unchanged value
 }
 
 TEST(CellGrid, ColWidthsRules) {
@@ -80,8 +73,8 @@ TEST(CellGrid, ColWidthsRules) {
   grid.SetColWidth(7, 400);
   EXPECT_EQ(grid.ColWidth(7), 400);
   EXPECT_EQ(grid.ColWidth(6), 120);
-  EXPECT_EQ(GridError([&] { grid.SetColWidth(8, 50); }), kIndexOutOfRange);
-  EXPECT_EQ(GridError([&] { grid.SetColWidth(-1, 50); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetColWidth(8, 50); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetColWidth(-1, 50); }), kIndexOutOfRange);
 }
 
 TEST(CellGrid, KeepsTextsBeyondTheCountsAcrossRowCountChanges) {
@@ -92,7 +85,7 @@ TEST(CellGrid, KeepsTextsBeyondTheCountsAcrossRowCountChanges) {
   grid.SetRowCount(100);
   EXPECT_EQ(grid.Cell(41, 3), "hidden column");
   EXPECT_EQ(grid.Cell(2, 70), "hidden row");
-  EXPECT_EQ(GridError([&] { grid.SetCell(-1, 0, "x"); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetCell(-1, 0, "x"); }), kIndexOutOfRange);
 }
 
 TEST(CellGrid, SetRowLeavesLaterColumnsAsTheyWere) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
 namespace {
 
+using testing_support::ErrorText;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -24,16 +26,6 @@ std::vector<std::vector<std::string>> Shown(const CellGrid& grid) {
     for (int c = 0; c < 8; ++c) rows.back().emplace_back(grid.Cell(c, r));
   }
   return rows;
-}
-
-template <typename Step>
-std::string ErrorText(Step step) {
-  try {
-    step();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "no error";
 }
 
 class LoadListTest : public testing::Test {

@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/list_steps.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -21,12 +22,7 @@ using testing_support::TempFolder;
 using testing_support::WriteFile;
 
 std::string SaveError(const CellGrid& liste, const std::string& name) {
-  try {
-    SaveList(liste, name);
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "no error";
+  return testing_support::ErrorText([&] { SaveList(liste, name); });
 }
 
 // Names in `folder` other than `keep`: what a failed save must not leave.
@@ -143,6 +139,16 @@ TEST_F(SaveListTest, AFolderThatRefusesNewFiles) {
   EXPECT_EQ(ReadFile(writable), ";;;;;;;\r\n");
   ::chmod(locked.c_str(), 0755);
   EXPECT_EQ(Leftovers(locked, "").size(), 2u);
+}
+
+TEST_F(SaveListTest, AReadOnlyFileIsNotReplaced) {
+  const std::string name = folder_ / "read-only.csv";
+  WriteFile(name, "earlier");
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
+  EXPECT_EQ(SaveUnprivileged(liste_, name), "Dateizugriff verweigert");
+  EXPECT_EQ(ReadFile(name), "earlier");
+  EXPECT_TRUE(Leftovers(folder_.Path(), "read-only.csv").empty());
 }
 
 TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
