@@ -9,6 +9,7 @@ namespace listtrim {
 namespace {
 
 constexpr int kPathColumn = 7;
+constexpr int kSavedColumns = 8;
 
 }  // namespace
 
@@ -45,12 +46,7 @@ void CutPathColumn(CellGrid& liste) {
   }
 }
 
-}  // namespace listtrim
-
-namespace listtrim {
-
 void SaveList(const CellGrid& liste, const std::string& fileName) {
-  constexpr int kSavedColumns = 8;
   OutputFile file(fileName);
   for (int r = 0; r < liste.RowCount(); ++r) {
     for (int c = 0; c < kSavedColumns; ++c) {

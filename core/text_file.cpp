@@ -15,16 +15,47 @@ namespace {
 
 constexpr char kEndOfInput = 26;
 
+[[noreturn]] void ThrowWriteError(int error) {
+  throw EInOutError(IoCodeFromErrno(error, io_code::kWriteFault));
+}
+
+// The file a name ends at once every symbolic link on the way is followed;
+// the file itself need not exist yet.
+std::string FollowLinks(std::string name) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
+    if (length < 0) return name;
+    link.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = name.find_last_of('/');
+    name = link.starts_with('/') || slash == std::string::npos ? link
+                                                               : name.substr(0, slash + 1) + link;
+  }
+  throw EInOutError(io_code::kPathNotFound);
+}
+
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 // POSIX says "no such file" both for a missing file and for a missing folder
 // on its way; the file layer tells the two apart.
 int OpenErrorCode(const std::string& name, int error) {
   if (error != ENOENT) return IoCodeFromErrno(error, io_code::kReadFault);
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return io_code::kFileNotFound;
-  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
   struct stat info {};
+  const std::string folder = FolderOf(name);
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? io_code::kFileNotFound
                                                                      : io_code::kPathNotFound;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -128,46 +159,6 @@ std::string_view TextReader::ReadLine() {
   std::erase(line_, '\r');
   return line_;
 }
-
-}  // namespace listtrim
-
-namespace listtrim {
-namespace {
-
-[[noreturn]] void ThrowWriteError(int error) {
-  throw EInOutError(IoCodeFromErrno(error, io_code::kWriteFault));
-}
-
-// The file a name ends at once every symbolic link on the way is followed;
-// the file itself need not exist yet.
-std::string FollowLinks(std::string name) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-    std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
-    if (length < 0) return name;
-    link.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = name.find_last_of('/');
-    name = link.starts_with('/') || slash == std::string::npos ? link
-                                                               : name.substr(0, slash + 1) + link;
-  }
-  throw EInOutError(io_code::kPathNotFound);
-}
-
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
 
 OutputFile::OutputFile(const std::string& name) : buffer_(std::size_t{1} << 20) {
   if (name.empty()) throw EInOutError(io_code::kPathNotFound);
