@@ -26,8 +26,6 @@ constexpr double kMB = 1e6;
 // The grid the window creates: eight columns of 120 pixels, rows of 18.
 std::unique_ptr<CellGrid> NewListe() { return std::make_unique<CellGrid>(8, 120, 18); }
 
-double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / kMB; }
-
 double PerRow(std::uint64_t bytes, int rows) {
   return static_cast<double>(bytes) / static_cast<double>(rows);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+using listtrim::bench::Megabytes;
 
 int Usage(const char* program) {
   std::fprintf(stderr, "usage: %s --write-list LINES FILE | --load FILE [TIMES]\n", program);

@@ -4,6 +4,9 @@
 
 namespace listtrim::bench {
 
+// Bytes in decimal megabytes, as the numbers are reported.
+inline double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
 // The process's high-water mark of resident memory, in bytes (getrusage).
 std::uint64_t PeakRssBytes();
 // Resident memory right now, in bytes.

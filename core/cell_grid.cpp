@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/arena.h"
 #include "core/errors.h"
@@ -93,31 +94,25 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
   CheckIndex(col, row);
   const std::size_t c = static_cast<std::size_t>(col);
   const std::uint8_t* record = RowRecord(row);
-  if (!record) {
-    if (text.empty()) return;
-    std::vector<std::string_view> fields(c + 1);
-    fields[c] = text;
-    PutRecord(row, fields);
-    return;
-  }
-  const Record old(record);
-  if (c < old.count && text.size() <= old.Length(c)) {
+  const std::optional<Record> old = record ? std::optional<Record>(record) : std::nullopt;
+  const std::size_t count = old ? old->count : 0;
+  if (c < count && text.size() <= old->Length(c)) {
     // Shrinking in place: the text goes where the old one was, the later
     // fields close the gap, and the record keeps a little slack at its end.
     auto* writable = const_cast<std::uint8_t*>(record);
-    char* start = const_cast<char*>(old.bytes) + old.Offset(c);
-    const std::size_t oldLength = old.Length(c);
-    const std::size_t tail = old.Offset(old.count) - old.Offset(c + 1);
+    char* start = const_cast<char*>(old->bytes) + old->Offset(c);
+    const std::size_t oldLength = old->Length(c);
+    const std::size_t tail = old->Offset(count) - old->Offset(c + 1);
     if (!text.empty()) std::memmove(start, text.data(), text.size());
     std::memmove(start + text.size(), start + oldLength, tail);
-    Store(writable + 1 + old.width * (1 + c), old.width, text.size());
+    Store(writable + 1 + old->width * (1 + c), old->width, text.size());
     arena_->Release(record, oldLength - text.size());
     return;
   }
-  if (text.empty() && c >= old.count) return;
+  if (text.empty() && c >= count) return;
 
-  std::vector<std::string_view> fields(std::max(c + 1, old.count));
-  for (std::size_t i = 0; i < old.count; ++i) fields[i] = old.Field(i);
+  std::vector<std::string_view> fields(std::max(c + 1, count));
+  for (std::size_t i = 0; i < count; ++i) fields[i] = old->Field(i);
   fields[c] = text;
   PutRecord(row, fields);
 }
