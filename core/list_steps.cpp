@@ -10,19 +10,28 @@ namespace {
 
 constexpr int kPathColumn = 7;
 constexpr int kSavedColumns = 8;
+// Rows between two reports: often enough for a smooth bar, rare enough to
+// cost nothing.
+constexpr int kRowsPerReport = 4096;
+
+bool DueForReport(int row) { return row % kRowsPerReport == 0; }
 
 }  // namespace
 
-void LoadList(CellGrid& liste, const std::string& fileName) {
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress) {
   InputFile file(fileName);
-  LoadList(liste, file);
+  LoadList(liste, file, progress);
 }
 
-void LoadList(CellGrid& liste, ByteSource& file) {
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress) {
   TextReader reader(file);
   std::array<std::string_view, kListFields> fields;
   int z = -1;
   while (!reader.AtEnd()) {
+    // Stopping here leaves the grid as a read failing at the next line would.
+    if (progress && DueForReport(z + 1) && !progress->Report(reader.BytesRead(), file.Size())) {
+      throw StepCancelled();
+    }
     ++z;
     // The row count grows before the line is read: a failed read leaves the
     // new row showing what it held before.
@@ -32,29 +41,39 @@ void LoadList(CellGrid& liste, ByteSource& file) {
     liste.SetRow(z, fields);
   }
   file.Close();
+  if (progress) progress->Report(reader.BytesRead(), file.Size());
   liste.SetFixedRows(1);
   liste.SetColWidth(6, 50);
   liste.SetColWidth(kPathColumn, 400);
 }
 
-void CutPathColumn(CellGrid& liste) {
-  for (int r = 1; r < liste.RowCount(); ++r) {
+void CutPathColumn(CellGrid& liste, StepProgress* progress) {
+  const int rows = liste.RowCount();
+  for (int r = 1; r < rows; ++r) {
+    if (progress && DueForReport(r)) progress->Report(r, rows);
     const std::string_view v = liste.Cell(kPathColumn, r);
     const std::size_t slash = v.rfind('/');
     liste.SetCell(kPathColumn, r,
                   slash == std::string_view::npos ? std::string_view() : v.substr(0, slash));
   }
+  if (progress) progress->Report(rows, rows);
 }
 
-void SaveList(const CellGrid& liste, const std::string& fileName) {
+void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
   OutputFile file(fileName);
-  for (int r = 0; r < liste.RowCount(); ++r) {
+  const int rows = liste.RowCount();
+  for (int r = 0; r < rows; ++r) {
+    // Stopping leaves the earlier file as it was and removes the new one.
+    if (progress && DueForReport(r) && !progress->Report(r, rows)) {
+      throw StepCancelled();
+    }
     for (int c = 0; c < kSavedColumns; ++c) {
       file.Write(liste.Cell(c, r));
       file.Write(c == kSavedColumns - 1 ? "\r\n" : ";");
     }
   }
   file.Close();
+  if (progress) progress->Report(rows, rows);
 }
 
 }  // namespace listtrim

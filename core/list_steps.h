@@ -3,13 +3,16 @@
 #include <string>
 
 #include "core/cell_grid.h"
+#include "core/progress.h"
 #include "core/text_file.h"
 
 namespace listtrim {
 
 // The three steps of the window, as functions on its grid. Each lets its
 // failures out as exceptions (EInOutError, EInvalidGridOperation) and keeps
-// in the grid whatever it had done before the failure.
+// in the grid whatever it had done before the failure. A step given a
+// StepProgress reports to it as it goes; a load or a save told to stop throws
+// StepCancelled and leaves behind what a failure at that point would.
 
 // Every line of a list file goes into one row, its first kListFields fields
 // in columns 0 to kListFields - 1.
@@ -18,18 +21,21 @@ inline constexpr char kListSeparator = ';';
 
 // Step 1: reads the list file `fileName` into `liste`, one row per line, the
 // first line as the fixed header row; then widens the path column.
-void LoadList(CellGrid& liste, const std::string& fileName);
-// The same on an open source, which it closes after the last line.
-void LoadList(CellGrid& liste, ByteSource& file);
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
+// The same on an open source, which it closes after the last line. Progress
+// counts the source's bytes out of its Size().
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr);
 
 // Step 2: cuts the path column (column 7) of every row under the header at
 // its last slash; a value without a slash becomes empty.
-void CutPathColumn(CellGrid& liste);
+// Progress counts rows; the cut cannot be stopped.
+void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr);
 
 // Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
 // semicolons and each line ended by CR LF, byte for byte, to `fileName`. The
 // list goes to a new file beside the target that replaces it only once it is
 // complete, so a failure leaves an existing file as it was.
-void SaveList(const CellGrid& liste, const std::string& fileName);
+// Progress counts rows.
+void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
 
 }  // namespace listtrim

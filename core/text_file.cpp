@@ -97,6 +97,7 @@ InputFile::InputFile(const std::string& name) {
     ::close(fd_);
     throw EInOutError(io_code::kAccessDenied);
   }
+  size_ = static_cast<std::uint64_t>(info.st_size);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
@@ -126,6 +127,7 @@ TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
 bool TextReader::Fill() {
   begin_ = 0;
   end_ = source_.Read(buffer_.data(), buffer_.size());
+  bytesRead_ += end_;
   return end_ > 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ class ByteSource {
   // Fills `buffer` with up to `size` bytes; returns 0 only at the end.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   virtual void Close() = 0;
+  // The number of bytes expected, for showing progress; 0 when unknown.
+  virtual std::uint64_t Size() const { return 0; }
 };
 
 // A regular file opened for reading. Anything else, such as a folder, a FIFO
@@ -29,9 +32,11 @@ class InputFile final : public ByteSource {
 
   std::size_t Read(char* buffer, std::size_t size) override;
   void Close() override;
+  std::uint64_t Size() const override { return size_; }
 
  private:
   int fd_;
+  std::uint64_t size_ = 0;
 };
 
 // Reads a text line by line. A line ends at a line feed or at a carriage
@@ -48,6 +53,8 @@ class TextReader {
   // The next line without its end; empty at the end of the input. The view
   // stays valid until the next call.
   std::string_view ReadLine();
+  // Bytes taken from the source so far.
+  std::uint64_t BytesRead() const { return bytesRead_; }
 
  private:
   bool Fill();
@@ -56,6 +63,7 @@ class TextReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t bytesRead_ = 0;
   std::string line_;  // a line that spans refills, or had bytes dropped
 };
 
