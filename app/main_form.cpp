@@ -1,6 +1,8 @@
 #include "app/main_form.h"
 
 #include <QFontDatabase>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/list_steps.h"
@@ -22,16 +24,28 @@ QFont FormFont() {
   return font;
 }
 
+// `key` is the button's key, Ctrl and its caption: the tooltip names it, while
+// a screen reader keeps the plain hint as the button's description.
 QToolButton* SpeedButton(QWidget* parent, const QString& name, const QString& caption,
                          const QString& hint, int left) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(caption);
   button->setAccessibleName(caption);
-  button->setToolTip(hint);
-  button->setFocusPolicy(Qt::NoFocus);  // a speed button is for the mouse only
+  button->setAccessibleDescription(hint);
+  button->setToolTip(QStringLiteral("%1 (Strg+%2)").arg(hint, caption));
+  // Not in the tab order, so Tab only moves between the path field and the
+  // grid; the keyboard reaches the buttons through Ctrl and their captions.
+  button->setFocusPolicy(Qt::NoFocus);
   button->setGeometry(left, 10, 23, 22);
   return button;
+}
+
+// Ctrl+`key` anywhere in `window` clicks `button`, so the step runs exactly
+// as it does for the mouse, its failures shown in the error box.
+void ClickOnCtrl(QWidget* window, Qt::Key key, QToolButton* button) {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), window);
+  QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
 }
 
 }  // namespace
@@ -51,6 +65,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   datei = new QLineEdit(QStringLiteral("D:\\projekt\\Tolvak\\Quarndel\\run\\user.csv"), Panel1);
   datei->setObjectName(QStringLiteral("datei"));
+  datei->setAccessibleName(QStringLiteral("Pfad der Liste"));
   datei->setGeometry(25, 10, 321, 21);
 
   SpeedButton1 = SpeedButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("1"),
@@ -62,6 +77,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   liste = new TStringGrid(8, 120, 18, this);
   liste->setObjectName(QStringLiteral("liste"));
+  liste->setAccessibleName(QStringLiteral("Liste"));
 
   Save = new TSaveDialog(this);
   Save->setObjectName(QStringLiteral("Save"));
@@ -78,6 +94,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Application->Bind(SpeedButton1, this, &TForm1::SpeedButton1Click);
   Application->Bind(SpeedButton2, this, &TForm1::SpeedButton2Click);
   Application->Bind(SpeedButton3, this, &TForm1::SpeedButton3Click);
+
+  // The keyboard reaches every step: Enter in the path field loads, as "1".
+  connect(datei, &QLineEdit::returnPressed, SpeedButton1, &QAbstractButton::click);
+  ClickOnCtrl(this, Qt::Key_1, SpeedButton1);
+  ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
+  ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {

@@ -13,6 +13,9 @@ TStringGrid::TStringGrid(int colCount, int defaultColWidth, int defaultRowHeight
   setShowGrid(true);
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);  // a cell's text is clipped at its border
+  // Tab leaves the grid for the next control instead of walking its cells,
+  // where it would never come out of a list of a million rows.
+  setTabKeyNavigation(false);
 
   // Every row is as high as every other: the view then never measures a
   // row, which keeps a list of a million rows as quick as one of five.
