@@ -15,14 +15,18 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',
 };
 
-QString FromCp1252(std::string_view bytes) {
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  QChar* out = text.data();
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Writes one character per byte from `out` on.
+QChar* FromCp1252(std::string_view bytes, QChar* out) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
   }
-  return text;
+  return out;
 }
 
 }  // namespace
@@ -34,18 +38,30 @@ QString DisplayText(std::string_view bytes) {
     for (int i = 0; i < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80; ++i) --end;
     bytes = bytes.substr(0, end);
   }
-  // Most cells are plain ASCII, which needs no decoder.
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString text;
+  AppendDisplayText(text, bytes);
+  return text;
+}
 
+void AppendDisplayText(QString& text, std::string_view bytes) {
+  const auto size = static_cast<qsizetype>(bytes.size());
+  // Most cells are plain ASCII, which needs no decoder.
+  if (IsAscii(bytes)) {
+    text.append(QLatin1StringView(bytes.data(), size));
+    return;
+  }
+  // Either way a byte gives at most one UTF-16 unit: decode in place, and
+  // write over the result when the bytes turn out not to be UTF-8.
+  const qsizetype start = text.size();
+  text.resize(start + size);
+  QChar* const out = text.data() + start;
   // Stateless: every call starts afresh; ConvertInitialBom: a leading BOM is
   // a byte sequence of the cell like any other and stays visible as U+FEFF.
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  return FromCp1252(bytes);
+  QChar* end = utf8.appendToBuffer(out, QByteArrayView(bytes.data(), size));
+  if (utf8.hasError()) end = FromCp1252(bytes, out);
+  text.truncate(start + (end - out));
 }
 
 }  // namespace listtrim

@@ -19,4 +19,9 @@ namespace listtrim {
 inline constexpr std::size_t kShownBytes = 4096;
 QString DisplayText(std::string_view bytes);
 
+// Appends the whole of `bytes` as characters, by the same rule but without
+// the cut: for copying, where the user expects every character of a cell. Many
+// cells appended to one text cost no QString each.
+void AppendDisplayText(QString& text, std::string_view bytes);
+
 }  // namespace listtrim

@@ -1,6 +1,14 @@
 #include "platform/string_grid.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <algorithm>
+
+#include "platform/clipboard_text.h"
 
 namespace listtrim {
 
@@ -36,6 +44,16 @@ TStringGrid::TStringGrid(int colCount, int defaultColWidth, int defaultRowHeight
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns->setFixedHeight(cells_.DefaultRowHeight());
 
+  // Ctrl+C while the grid has the focus, and the context menu.
+  auto* copy = new QAction(QStringLiteral("Kopieren"), this);
+  copy->setObjectName(QStringLiteral("Kopieren"));
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  copy->setShortcutVisibleInContextMenu(true);
+  connect(copy, &QAction::triggered, this, &TStringGrid::CopySelection);
+  addAction(copy);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+
   Refresh();
 }
 
@@ -44,6 +62,31 @@ void TStringGrid::Refresh() {
   horizontalHeader()->setVisible(cells_.FixedRows() > 0);
   // A model reset gives every column the default width again.
   for (int col = 0; col < cells_.ColCount(); ++col) setColumnWidth(col, cells_.ColWidth(col));
+}
+
+QString TStringGrid::SelectedText() const {
+  const QItemSelection selection = selectionModel()->selection();
+  if (selection.isEmpty()) return {};
+  // One rectangle, as the grid allows no other; should there be several,
+  // the block around them.
+  int top = selection.first().top();
+  int bottom = selection.first().bottom();
+  int left = selection.first().left();
+  int right = selection.first().right();
+  for (const QItemSelectionRange& range : selection) {
+    top = std::min(top, range.top());
+    bottom = std::max(bottom, range.bottom());
+    left = std::min(left, range.left());
+    right = std::max(right, range.right());
+  }
+  const bool wholeColumns = top == 0 && bottom == model_.rowCount() - 1;
+  return ClipboardText(cells_, left, wholeColumns ? 0 : model_.GridRow(top), right,
+                       model_.GridRow(bottom));
+}
+
+void TStringGrid::CopySelection() {
+  if (!selectionModel()->hasSelection()) return;
+  QGuiApplication::clipboard()->setText(SelectedText());
 }
 
 }  // namespace listtrim

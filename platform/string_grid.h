@@ -11,7 +11,8 @@ namespace listtrim {
 // columns at their widths and its rows at the default row height; a fixed
 // top row is drawn as the header, which does not scroll. The user may select
 // a cell or one rectangle of cells but cannot edit cells, nor resize or move
-// rows and columns.
+// rows and columns. Ctrl+C, and "Kopieren" in its context menu, copy the
+// selected cells (see SelectedText()).
 //
 // Changes to Cells() show only after Refresh(), so a step that fills a
 // million rows pays for one redraw, not a million.
@@ -40,6 +41,14 @@ class TStringGrid : public QTableView {
 
   // Shows the grid's current counts, fixed rows, column widths and texts.
   void Refresh();
+
+  // The selected cells as ClipboardText() gives them; with the header row
+  // when the selection reaches from the first row under it to the last, as
+  // whole columns do (Ctrl+A selects all). Empty when nothing is selected.
+  QString SelectedText() const;
+  // Puts SelectedText() on the clipboard; does nothing when nothing is
+  // selected.
+  void CopySelection();
 
  private:
   CellGrid cells_;

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QtTest/QTest>
 #include <stdexcept>
@@ -173,6 +176,109 @@ TEST_F(StringGridTest, AccessibilityExposesCellsAndHeaders) {
   EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("r2c3"));
   // Not columnHeaderCells(): Qt 6.4 hands out header cells nobody frees.
   EXPECT_EQ(table->columnDescription(3), QStringLiteral("r0c3"));
+}
+
+// Selects body rows top..bottom of columns left..right, as a mouse drag would.
+void Select(TStringGrid& grid, int left, int top, int right, int bottom) {
+  const QAbstractItemModel& model = *grid.model();
+  grid.selectionModel()->select(QItemSelection(model.index(top, left), model.index(bottom, right)),
+                                QItemSelectionModel::ClearAndSelect);
+}
+
+TEST_F(StringGridTest, SelectedTextHasTheHeaderOnlyForWholeColumns) {
+  Fill(cells, 4);  // header r0, body r1..r3
+  liste.Refresh();
+  EXPECT_EQ(liste.SelectedText(), QString());
+
+  Select(liste, 6, 1, 7, 1);
+  EXPECT_EQ(liste.SelectedText(), QStringLiteral("r2c6\tr2c7"));
+  Select(liste, 7, 0, 7, 1);  // from the top, but not to the end
+  EXPECT_EQ(liste.SelectedText(), QStringLiteral("r1c7\nr2c7"));
+  Select(liste, 7, 1, 7, 2);  // to the end, but not from the top
+  EXPECT_EQ(liste.SelectedText(), QStringLiteral("r2c7\nr3c7"));
+  Select(liste, 6, 0, 7, 2);
+  EXPECT_EQ(liste.SelectedText(), QStringLiteral("r0c6\tr0c7\nr1c6\tr1c7\nr2c6\tr2c7\nr3c6\tr3c7"));
+
+  liste.selectAll();
+  const QStringList rows = liste.SelectedText().split(u'\n');
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0], QStringLiteral("r0c0\tr0c1\tr0c2\tr0c3\tr0c4\tr0c5\tr0c6\tr0c7"));
+  EXPECT_EQ(rows[3], QStringLiteral("r3c0\tr3c1\tr3c2\tr3c3\tr3c4\tr3c5\tr3c6\tr3c7"));
+
+  // Without a fixed row the first row is an ordinary one.
+  cells.SetFixedRows(0);
+  liste.Refresh();
+  Select(liste, 0, 0, 0, 3);
+  EXPECT_EQ(liste.SelectedText(), QStringLiteral("r0c0\nr1c0\nr2c0\nr3c0"));
+}
+
+TEST_F(StringGridTest, CtrlCAndTheContextMenuCopyTheSelection) {
+  Fill(cells, 3);
+  liste.Refresh();
+  liste.show();
+  liste.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&liste));
+  QClipboard& clipboard = *QGuiApplication::clipboard();
+
+  clipboard.setText(QStringLiteral("vorher"));
+  QTest::keyClick(&liste, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.text(), QStringLiteral("vorher")) << "nothing selected, nothing copied";
+
+  QTest::keyClick(&liste, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&liste, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.text().split(u'\n').size(), 3);
+  EXPECT_TRUE(clipboard.text().startsWith(QStringLiteral("r0c0\tr0c1\t")));
+
+  ASSERT_EQ(liste.contextMenuPolicy(), Qt::ActionsContextMenu);
+  const QList<QAction*> menu = liste.actions();
+  ASSERT_EQ(menu.size(), 1);
+  EXPECT_EQ(menu[0]->text(), QStringLiteral("Kopieren"));
+  Select(liste, 2, 1, 3, 1);
+  menu[0]->trigger();
+  EXPECT_EQ(clipboard.text(), QStringLiteral("r2c2\tr2c3"));
+}
+
+TEST_F(StringGridTest, MovingKeysWorkInTheGrid) {
+  Fill(cells, 101);  // 100 body rows, more than a page
+  liste.Refresh();
+  liste.resize(600, 300);
+  liste.show();
+  liste.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&liste));
+  liste.setCurrentIndex(model.index(0, 0));
+
+  struct Move {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool rowMoves;  // else the column
+    bool forward;
+  };
+  const Move moves[] = {
+      {Qt::Key_Down, Qt::NoModifier, true, true},
+      {Qt::Key_Up, Qt::NoModifier, true, false},
+      {Qt::Key_Right, Qt::NoModifier, false, true},
+      {Qt::Key_Left, Qt::NoModifier, false, false},
+      {Qt::Key_PageDown, Qt::NoModifier, true, true},
+      {Qt::Key_PageUp, Qt::NoModifier, true, false},
+      {Qt::Key_End, Qt::NoModifier, false, true},
+      {Qt::Key_Home, Qt::NoModifier, false, false},
+      {Qt::Key_End, Qt::ControlModifier, true, true},
+      {Qt::Key_Home, Qt::ControlModifier, true, false},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(QKeySequence(move.key | move.modifiers).toString().toStdString());
+    const QModelIndex before = liste.currentIndex();
+    QTest::keyClick(&liste, move.key, move.modifiers);
+    const QModelIndex after = liste.currentIndex();
+    const int delta = move.rowMoves ? after.row() - before.row() : after.column() - before.column();
+    EXPECT_EQ(delta > 0, move.forward);
+    EXPECT_NE(delta, 0);
+    if (move.modifiers == Qt::NoModifier) {  // Ctrl+Home and Ctrl+End also change the column
+      EXPECT_EQ(move.rowMoves ? after.column() - before.column() : after.row() - before.row(), 0);
+    }
+  }
+  QTest::keyClick(&liste, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(liste.selectionModel()->selectedIndexes().size(), 100 * 8);
 }
 
 }  // namespace
