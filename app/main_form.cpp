@@ -7,6 +7,7 @@
 
 #include "core/list_steps.h"
 #include "platform/application.h"
+#include "platform/file_drop.h"
 
 namespace listtrim {
 namespace {
@@ -100,6 +101,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ClickOnCtrl(this, Qt::Key_1, SpeedButton1);
   ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
   ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
+
+  // A list file dropped on the window only names the file, as typing would.
+  new FileDrop(this, datei);
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {

@@ -5,6 +5,7 @@
 #include <QAccessibleInterface>
 #include <QFile>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <optional>
@@ -162,6 +163,67 @@ TEST_F(MainFormDesktopTest, ScreenReadersFindNamedControls) {
     EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf8(c.name));
     EXPECT_EQ(access->role(), c.role) << c.name;
   }
+}
+
+// Sends a drag's enter event, and when accepted its drop, to `target`.
+// True when the drop was taken.
+bool Drop(QWidget* target, const QMimeData& mime) {
+  const QPointF at(target->width() / 2, target->height() / 2);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(MainFormDesktopTest, DroppedFileNamesTheListWithoutLoadingIt) {
+  const QString list = WriteList();
+  const QString odd = folder.filePath(QStringLiteral("Liste neu #1 ü.csv"));
+  QFile::copy(list, odd);
+  const QString preset = form.datei->text();
+
+  struct Case {
+    const char* name;
+    QWidget* target;
+    QList<QUrl> urls;
+    QString text;  // a file manager also offers the URLs as text
+    QString path;  // empty: the drop is refused
+  };
+  const Case cases[] = {
+      {"on_the_grid", form.liste, {QUrl::fromLocalFile(list)}, {}, list},
+      {"on_the_field",
+       form.datei,
+       {QUrl::fromLocalFile(odd)},
+       QUrl::fromLocalFile(odd).toString(),
+       odd},
+      {"on_the_panel", form.Panel1, {QUrl::fromLocalFile(odd)}, {}, odd},
+      {"first_local_file",
+       &form,
+       {QUrl(QStringLiteral("https://example.org/a.csv")), QUrl::fromLocalFile(list)},
+       {},
+       list},
+      {"no_local_file", &form, {QUrl(QStringLiteral("https://example.org/a.csv"))}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.datei->setText(preset);
+    QMimeData mime;
+    mime.setUrls(c.urls);
+    if (!c.text.isEmpty()) mime.setText(c.text);
+
+    EXPECT_EQ(Drop(c.target, mime), !c.path.isEmpty());
+    EXPECT_EQ(form.datei->text(), c.path.isEmpty() ? preset : c.path);
+  }
+  EXPECT_EQ(PathCell(), QString()) << "nothing loaded";
+  EXPECT_EQ(errors, std::vector<QString>());
+
+  // The step reads what was dropped.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(list)});
+  ASSERT_TRUE(Drop(&form, mime));
+  Press(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(PathCell(), QStringLiteral("C:/daten/anna/profil.txt"));
 }
 
 }  // namespace
