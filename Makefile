@@ -1,17 +1,21 @@
 # Two entry points: `make run` and `make test`. Both install what is missing
-# from Debian, configure CMake into build/ and build; then they start the
-# program or run every test.
+# from Debian and configure CMake into build/; `make run` then builds the
+# program alone and starts it, `make test` builds everything and runs every
+# test. `make install` and `make package` build the program alone and install
+# it under PREFIX or make a Debian package of it in build/.
 
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
 PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
-            libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core
+            libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
+            dpkg-dev desktop-file-utils libxml2-utils groff-base gzip
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build setup bench sanitize format clean
+.PHONY: run test build configure program install package setup bench sanitize format clean
 
-run: build
+run: program
 	./$(BUILD_DIR)/listtrim
 
 test: build
@@ -28,9 +32,23 @@ sanitize: setup
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
-build: setup
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+configure: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Only what the program needs, none of the tests.
+program: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target listtrim
+
+# Through sudo only when the prefix cannot be written otherwise.
+install: program
+	$$([ -w "$(DESTDIR)$(PREFIX)" ] || [ "$$(id -u)" -eq 0 ] || echo sudo) \
+	  cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: program
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Installs only the packages that are not there yet; does nothing when all are.
 setup:

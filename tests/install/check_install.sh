@@ -1,0 +1,50 @@
+#!/bin/sh
+# Installs the build into a temporary DESTDIR under /usr/local, as `make
+# install` does, and checks what arrives: exactly the program, the desktop
+# entry, the icon and the manual page, each valid.
+# Usage: check_install.sh CMAKE BUILD_DIR
+set -eu
+cmake=$1
+build=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$root "$cmake" --install "$build" --prefix /usr/local >/dev/null
+
+prefix=$root/usr/local
+found=$(cd "$root" && find . -type f | sort)
+expected="./usr/local/bin/listtrim
+./usr/local/share/applications/listtrim.desktop
+./usr/local/share/icons/hicolor/scalable/apps/listtrim.svg
+./usr/local/share/man/man1/listtrim.1.gz"
+[ "$found" = "$expected" ] || fail "installed files differ:
+$found"
+[ -x "$prefix/bin/listtrim" ] || fail "the program is not executable"
+
+# The desktop entry: valid without a single remark, and opening a list file.
+entry=$prefix/share/applications/listtrim.desktop
+remarks=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $remarks"
+[ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+for line in 'Type=Application' 'Name=Listen kürzen' 'Exec=listtrim %f' 'Icon=listtrim' \
+            'Categories=Office;' 'MimeType=text/csv;' 'Terminal=false'; do
+  grep -qxF "$line" "$entry" || fail "desktop entry lacks: $line"
+done
+grep -q '^Comment=..*' "$entry" || fail "desktop entry has no comment"
+
+# The icon: well-formed SVG that scales.
+icon=$prefix/share/icons/hicolor/scalable/apps/listtrim.svg
+xmllint --noout "$icon" || fail "icon is not well-formed XML"
+[ "$(xmllint --xpath 'local-name(/*)' "$icon")" = svg ] || fail "icon is not an SVG"
+xmllint --xpath 'string(/*/@viewBox)' "$icon" | grep -q . || fail "icon has no viewBox"
+
+# The manual page: section 1, German, and groff has nothing to complain about.
+page=$(gzip -dc "$prefix/share/man/man1/listtrim.1.gz")
+echo "$page" | head -1 | grep -q '^\.TH LISTTRIM 1 ' || fail "manual page is not in section 1"
+warnings=$(echo "$page" | groff -man -Tutf8 -ww -z 2>&1)
+[ -z "$warnings" ] || fail "groff: $warnings"
+text=$(echo "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null)
+for words in 'listtrim - Pfade in semikolon-getrennten Listen kürzen' 'BESCHREIBUNG' 'Strg+1'; do
+  echo "$text" | grep -qF "$words" || fail "manual page lacks: $words"
+done
+echo "install: ok"
