@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/dialog_dates.h"
+
 namespace listtrim {
 namespace {
 
@@ -27,6 +29,7 @@ bool TSaveDialog::Execute() {
   // No title of our own: Qt's translated "Save As" shows.
   QFileDialog dialog(qobject_cast<QWidget*>(parent()));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new GermanFileDates(&dialog));  // dates as the rest of it: German
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
