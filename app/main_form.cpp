@@ -25,8 +25,8 @@ QFont FormFont() {
   return font;
 }
 
-// `key` is the button's key, Ctrl and its caption: the tooltip names it, while
-// a screen reader keeps the plain hint as the button's description.
+// The tooltip names the button's key, Ctrl and its caption; a screen reader
+// keeps the plain hint as the button's description.
 QToolButton* SpeedButton(QWidget* parent, const QString& name, const QString& caption,
                          const QString& hint, int left) {
   auto* button = new QToolButton(parent);
