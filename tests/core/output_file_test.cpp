@@ -1,0 +1,211 @@
+#include "core/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/cell_grid.h"
+#include "core/list_steps.h"
+#include "tests/support/error_text.h"
+#include "tests/support/temp_folder.h"
+
+// The largest block asked of operator new while a test watches: a text
+// copied into a buffer of its own size shows up here. Replaces the global
+// operator new of this test program.
+namespace {
+std::atomic<bool> watchingAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (watchingAllocations.load(std::memory_order_relaxed)) {
+    std::size_t largest = largestAllocation.load(std::memory_order_relaxed);
+    while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
+    }
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+// GCC takes free() after an inlined operator new for a mismatch; here the
+// two belong together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
+
+namespace listtrim {
+namespace {
+
+using testing_support::ErrorText;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buffer
+
+// Bytes that differ from text to text and from place to place, so that a
+// piece written twice, left out or out of order shows.
+std::string Text(std::size_t size, std::size_t seed) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
+  return text;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Texts of every size around the buffer's, written to a new file and over an
+// existing one in place: the file holds exactly their bytes in order.
+TEST(OutputFile, WritesEveryTextWholeAndInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {
+      {"small", {1, 10, 100}},
+      {"empty-texts", {0, 5, 0, 0, 3}},
+      {"fills-the-buffer-exactly", {kBuffer - 1, 1, 5}},
+      {"buffer-sized", {kBuffer, kBuffer}},
+      {"one-more-than-the-buffer", {10, kBuffer + 1, 3}},
+      {"huge-after-a-partly-full-buffer", {kBuffer / 2, 3 * kBuffer, kBuffer / 2 + 1}},
+  };
+  for (const Case& c : cases) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPlace ? " in place" : " new file"));
+      TempFolder folder;
+      const std::string name = folder / "list.csv";
+      if (inPlace) {
+        WriteFile(name, std::string(2 * kBuffer, '#'));
+        std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
+      }
+      std::string expected;
+      for (std::size_t i = 0; i < c.sizes.size(); ++i) expected += Text(c.sizes[i], i);
+      const std::string error = ErrorText([&] {
+        OutputFile file(name, expected.size());
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) file.Write(Text(c.sizes[i], i));
+        file.Close();
+      });
+      ASSERT_EQ(error, "no error");
+      EXPECT_TRUE(ReadFile(name) == expected) << "the file differs from what was written";
+      if (inPlace) {
+        EXPECT_TRUE(ReadFile(folder / "other-name.csv") == expected);
+      }
+      EXPECT_EQ(Names(folder.Path()).size(), inPlace ? 2u : 1u);
+    }
+  }
+}
+
+TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
+  TempFolder folder;
+  CellGrid liste(8, 120, 18);
+  const std::string cell = Text(16 * kBuffer, 1);
+  liste.SetRowCount(2);
+  liste.SetCell(3, 1, cell);
+  largestAllocation = 0;
+  watchingAllocations = true;
+  const std::string error = ErrorText([&] { SaveList(liste, folder / "list.csv"); });
+  watchingAllocations = false;
+  ASSERT_EQ(error, "no error");
+  EXPECT_LT(largestAllocation.load(), cell.size());
+  EXPECT_TRUE(ReadFile(folder / "list.csv") == ";;;;;;;\r\n;;;" + cell + ";;;;\r\n");
+}
+
+// Where a file is written in place: the temporary folder's own file system,
+// and, as root, a tmpfs and a ramfs, which has no fallocate, so that room
+// is made by writing past the old end.
+class InPlaceTest : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    place_ = folder_.Path();
+    if (std::string(GetParam()) != "temp-folder") {
+      place_ /= GetParam();
+      std::filesystem::create_directory(place_);
+      if (::mount(GetParam(), place_.c_str(), GetParam(), 0, nullptr) != 0) {
+        GTEST_SKIP() << "cannot mount a " << GetParam() << " here: " << std::strerror(errno);
+      }
+      mounted_ = true;
+    }
+    name_ = (place_ / "list.csv").string();
+    WriteFile(name_, earlier_);
+    // A second name makes the file be written in place.
+    std::filesystem::create_hard_link(name_, place_ / "other-name.csv");
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(place_.c_str(), MNT_DETACH);
+  }
+
+  TempFolder folder_;
+  std::filesystem::path place_;
+  bool mounted_ = false;
+  std::string name_;
+  const std::string earlier_ = "earlier list\r\n";
+};
+
+// Left off before the first old byte is overwritten (a stop, a failure in
+// the rows), the file is as it was, its length too, though room was made for
+// a longer one.
+TEST_P(InPlaceTest, LeftOffBeforeOverwritingLeavesTheFileAsItWas) {
+  {
+    OutputFile file(name_, 3 * kBuffer);
+    file.Write(Text(1000, 1));
+    EXPECT_FALSE(file.Overwriting());
+  }
+  EXPECT_EQ(ReadFile(name_), earlier_);
+  EXPECT_EQ(std::filesystem::file_size(name_), earlier_.size());
+  EXPECT_EQ(Names(place_), (std::vector<std::string>{"list.csv", "other-name.csv"}));
+}
+
+TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
+  for (const std::size_t size : {3 * kBuffer + 17, std::size_t{10}}) {
+    SCOPED_TRACE(size);
+    const std::string text = Text(size, size);
+    OutputFile file(name_, size);
+    file.Write(text);
+    // Only what no longer fits the buffer has reached the file yet.
+    EXPECT_EQ(file.Overwriting(), size > kBuffer);
+    file.Close();
+    EXPECT_TRUE(ReadFile(name_) == text);
+    EXPECT_TRUE(ReadFile((place_ / "other-name.csv").string()) == text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceTest, testing::Values("temp-folder", "tmpfs", "ramfs"),
+                         [](const auto& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// A new file is never in place: a stop can always be honoured.
+TEST(OutputFile, ReplacingNeverOverwrites) {
+  TempFolder folder;
+  const std::string name = folder / "list.csv";
+  WriteFile(name, "earlier");
+  {
+    OutputFile file(name, 3 * kBuffer);
+    file.Write(Text(3 * kBuffer, 2));
+    EXPECT_FALSE(file.Overwriting());
+  }
+  EXPECT_EQ(ReadFile(name), "earlier");
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"list.csv"});
+}
+
+}  // namespace
+}  // namespace listtrim
