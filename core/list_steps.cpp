@@ -63,13 +63,15 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress) {
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
   const int rows = liste.RowCount();
-  // Seven semicolons, CR and LF on every line: writing in place needs the
-  // whole length before the first byte.
-  std::uint64_t length = std::uint64_t{kSavedColumns + 1} * static_cast<std::uint64_t>(rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kSavedColumns; ++c) length += liste.Cell(c, r).size();
-  }
-  OutputFile file(fileName, length);
+  // Writing in place needs the whole length before the first byte: the cells
+  // and seven semicolons, CR and LF on every line.
+  OutputFile file(fileName, [&liste, rows] {
+    std::uint64_t length = std::uint64_t{kSavedColumns + 1} * static_cast<std::uint64_t>(rows);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < kSavedColumns; ++c) length += liste.Cell(c, r).size();
+    }
+    return length;
+  });
   for (int r = 0; r < rows; ++r) {
     // Stopping leaves the earlier file as it was and removes the new one. A
     // file being overwritten in place would be left half old, half new, so

@@ -94,8 +94,8 @@ ReadLinkFunction SetReadLinkForTesting(ReadLinkFunction readLink) {
   return readLinkFunction.exchange(readLink);
 }
 
-OutputFile::OutputFile(const std::string& name, std::uint64_t length)
-    : length_(length), buffer_(kBufferSize) {
+OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length)
+    : buffer_(kBufferSize) {
   if (name.empty()) throw EInOutError(io_code::kPathNotFound);
   target_ = FollowLinks(name);
   struct stat existing {};
@@ -109,7 +109,7 @@ OutputFile::OutputFile(const std::string& name, std::uint64_t length)
   // Renaming a new file over one with other names would leave those names
   // with the old list.
   if (exists && existing.st_nlink > 1) {
-    OpenInPlace();
+    OpenInPlace(length());
     return;
   }
   if (CreateTemporary(exists ? &existing : nullptr)) return;
@@ -118,7 +118,7 @@ OutputFile::OutputFile(const std::string& name, std::uint64_t length)
   // The folder takes no new file, or the new file cannot have the old one's
   // owner: the existing file is written in place.
   if ((error == EACCES || error == EPERM) && exists) {
-    OpenInPlace();
+    OpenInPlace(length());
     return;
   }
   ThrowWriteError(error);
@@ -175,7 +175,7 @@ void OutputFile::DropTemporary() {
   temporary_.clear();
 }
 
-void OutputFile::OpenInPlace() {
+void OutputFile::OpenInPlace(std::uint64_t length) {
   // O_NONBLOCK: should the name have become a FIFO since it was looked at, the
   // open does not wait for a reader; the file is refused right after.
   fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -190,16 +190,16 @@ void OutputFile::OpenInPlace() {
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   inPlace_ = true;
   oldLength_ = static_cast<std::uint64_t>(info.st_size);
-  Reserve();
+  Reserve(length);
 }
 
 // Makes sure the disk holds the new text before any of the old is
 // overwritten. On failure the file gets its old length back.
-void OutputFile::Reserve() {
-  if (length_ == 0) return;
+void OutputFile::Reserve(std::uint64_t length) {
+  if (length == 0) return;
   int error = 0;
   do {
-    error = ::fallocate(fd_, 0, 0, static_cast<off_t>(length_)) == 0 ? 0 : errno;
+    error = ::fallocate(fd_, 0, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
   } while (error == EINTR);
   if (error == EOPNOTSUPP || error == ENOSYS) {
     // No fallocate here: zeros written past the old end make the blocks the
@@ -207,9 +207,9 @@ void OutputFile::Reserve() {
     // full disk only when syncing.
     static const char kZeros[1 << 16] = {};
     error = 0;
-    for (std::uint64_t at = oldLength_; at < length_ && error == 0;) {
+    for (std::uint64_t at = oldLength_; at < length && error == 0;) {
       const std::size_t size =
-          static_cast<std::size_t>(std::min<std::uint64_t>(length_ - at, sizeof kZeros));
+          static_cast<std::size_t>(std::min<std::uint64_t>(length - at, sizeof kZeros));
       const ssize_t n = ::pwrite(fd_, kZeros, size, static_cast<off_t>(at));
       if (n > 0) {
         at += static_cast<std::uint64_t>(n);
@@ -217,7 +217,7 @@ void OutputFile::Reserve() {
         error = errno;
       }
     }
-    if (error == 0 && length_ > oldLength_ && ::fdatasync(fd_) != 0) error = errno;
+    if (error == 0 && length > oldLength_ && ::fdatasync(fd_) != 0) error = errno;
   }
   if (error == 0) return;
   [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,13 @@ namespace listtrim {
 // or that may not be written, is refused with "access denied" and left alone.
 class OutputFile {
  public:
-  // `length` is the number of bytes Write() will be given in all; writing in
-  // place reserves that much before anything else.
-  OutputFile(const std::string& name, std::uint64_t length);
+  // `length` gives the number of bytes Write() will be given in all; writing
+  // in place reserves that much before anything else. It is called only
+  // then, as summing up a large list costs time a replacing save need not
+  // spend.
+  OutputFile(const std::string& name, const std::function<std::uint64_t()>& length);
+  OutputFile(const std::string& name, std::uint64_t length)
+      : OutputFile(name, [length] { return length; }) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -53,15 +58,14 @@ class OutputFile {
  private:
   bool CreateTemporary(const struct stat* existing);
   void DropTemporary();
-  void OpenInPlace();
-  void Reserve();
+  void OpenInPlace(std::uint64_t length);
+  void Reserve(std::uint64_t length);
   void Flush();
   void WriteOut(const char* bytes, std::size_t size);
 
   std::string target_;
   std::string temporary_;  // empty when writing the target in place
   int fd_ = -1;
-  std::uint64_t length_;
   bool inPlace_ = false;
   bool overwriting_ = false;
   std::uint64_t oldLength_ = 0;  // the target's length, when writing in place

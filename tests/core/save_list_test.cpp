@@ -287,6 +287,49 @@ INSTANTIATE_TEST_SUITE_P(Routes, SaveInPlaceTest,
                                                                              : "HardLink";
                          });
 
+// Fills the disk under `folder` with a file of its own, then gives back
+// `freePages` pages of 4 KB.
+void FillDiskBut(const std::filesystem::path& folder, int freePages) {
+  const std::string filler = (folder / "filler").string();
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string page(4096, 'f');
+  off_t size = 0;
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) size += 4096;
+  ASSERT_EQ(errno, ENOSPC);
+  ASSERT_EQ(::ftruncate(fd, size - off_t{4096} * freePages), 0);
+  ::close(fd);
+}
+
+// Room is made for the whole list, separators and line ends included, to its
+// last page: a list of 3652 empty rows is 32,868 bytes, 100 bytes into its
+// ninth page. The file holds one page; eight more fit, seven do not.
+TEST_F(SaveListTest, InPlaceTheRoomMadeIsTheWholeList) {
+  const std::filesystem::path small = folder_.Path() / "small";
+  SmallDisk disk(small);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
+  const std::string name = (small / "list.csv").string();
+  const std::string earlier = "earlier list\r\n";
+  liste_.SetRowCount(3652);
+  for (const int freePages : {7, 8}) {
+    SCOPED_TRACE(freePages);
+    WriteFile(name, earlier);
+    std::filesystem::remove(small / "other-name.csv");
+    std::filesystem::create_hard_link(name, small / "other-name.csv");
+    FillDiskBut(small, freePages);
+    const std::string error = SaveError(liste_, name);
+    std::filesystem::remove(small / "filler");
+    if (freePages == 7) {
+      EXPECT_EQ(error, "Zu wenig Speicherplatz");
+      EXPECT_EQ(ReadFile(name), earlier);
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(std::filesystem::file_size(name), 3652u * 9u);
+    }
+    EXPECT_EQ(Leftovers(small, "list.csv"), std::vector<std::string>{"other-name.csv"});
+  }
+}
+
 TEST_F(SaveListTest, KeepsTheOwnerOfAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   const std::string name = folder_ / "theirs.csv";
