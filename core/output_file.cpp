@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "core/errors.h"
@@ -79,8 +78,8 @@ std::string RandomName() {
     bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter;
   }
-  char name[32];
-  std::snprintf(name, sizeof name, ".listtrim-%016llx", static_cast<unsigned long long>(bits));
+  std::string name = ".listtrim-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(bits >> shift) & 15];
   return name;
 }
 

@@ -128,18 +128,18 @@ TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
 }
 
 // Where a file is written in place: the temporary folder's own file system,
-// and, as root, a tmpfs and a ramfs, which has no fallocate, so that room
-// is made by writing past the old end.
+// and, as root, file systems of 8 MB that show how room is made: a tmpfs has
+// fallocate; a ramfs (of no fixed size) and an ext2 do not, so there room is
+// made by writing past the old end.
 class InPlaceTest : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    const std::string kind = GetParam();
     place_ = folder_.Path();
-    if (std::string(GetParam()) != "temp-folder") {
-      place_ /= GetParam();
+    if (kind != "temp-folder") {
+      place_ /= kind;
       std::filesystem::create_directory(place_);
-      if (::mount(GetParam(), place_.c_str(), GetParam(), 0, nullptr) != 0) {
-        GTEST_SKIP() << "cannot mount a " << GetParam() << " here: " << std::strerror(errno);
-      }
+      if (!Mount(kind)) GTEST_SKIP() << "cannot mount a " << kind << " here";
       mounted_ = true;
     }
     name_ = (place_ / "list.csv").string();
@@ -151,12 +151,40 @@ class InPlaceTest : public testing::TestWithParam<const char*> {
     if (mounted_) ::umount2(place_.c_str(), MNT_DETACH);
   }
 
+  bool Mount(const std::string& kind) {
+    if (kind == "ext2") {
+      const std::string image = folder_ / "ext2.img";
+      const std::string command = "truncate -s 8M " + image + " && mke2fs -q -t ext2 -F " + image +
+                                  " && mount -o loop " + image + " " + place_.string() +
+                                  " && rmdir " + (place_ / "lost+found").string();
+      return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    return ::mount(kind.c_str(), place_.c_str(), kind.c_str(), 0,
+                   kind == "tmpfs" ? "size=8m" : nullptr) == 0;
+  }
+  bool HasFixedSize() const {
+    return GetParam() == std::string("tmpfs") || GetParam() == std::string("ext2");
+  }
+
   TempFolder folder_;
   std::filesystem::path place_;
   bool mounted_ = false;
   std::string name_;
   const std::string earlier_ = "earlier list\r\n";
 };
+
+TEST_P(InPlaceTest, AFullDiskIsFoundBeforeTheFirstOldByteIsOverwritten) {
+  if (!HasFixedSize()) GTEST_SKIP() << "no small disk";
+  const std::string error = ErrorText([&] {
+    OutputFile file(name_, 16 * kBuffer);
+    for (int i = 0; i < 16; ++i) file.Write(Text(kBuffer, 3));
+    file.Close();
+  });
+  EXPECT_EQ(error, "Zu wenig Speicherplatz");
+  EXPECT_EQ(ReadFile(name_), earlier_);
+  EXPECT_EQ(std::filesystem::file_size(name_), earlier_.size());
+  EXPECT_EQ(Names(place_), (std::vector<std::string>{"list.csv", "other-name.csv"}));
+}
 
 // Left off before the first old byte is overwritten (a stop, a failure in
 // the rows), the file is as it was, its length too, though room was made for
@@ -186,7 +214,8 @@ TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceTest, testing::Values("temp-folder", "tmpfs", "ramfs"),
+INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceTest,
+                         testing::Values("temp-folder", "tmpfs", "ramfs", "ext2"),
                          [](const auto& param) {
                            std::string name = param.param;
                            std::erase(name, '-');
