@@ -162,9 +162,6 @@ class InPlaceTest : public testing::TestWithParam<const char*> {
     return ::mount(kind.c_str(), place_.c_str(), kind.c_str(), 0,
                    kind == "tmpfs" ? "size=8m" : nullptr) == 0;
   }
-  bool HasFixedSize() const {
-    return GetParam() == std::string("tmpfs") || GetParam() == std::string("ext2");
-  }
 
   TempFolder folder_;
   std::filesystem::path place_;
@@ -173,8 +170,10 @@ class InPlaceTest : public testing::TestWithParam<const char*> {
   const std::string earlier_ = "earlier list\r\n";
 };
 
-TEST_P(InPlaceTest, AFullDiskIsFoundBeforeTheFirstOldByteIsOverwritten) {
-  if (!HasFixedSize()) GTEST_SKIP() << "no small disk";
+// The file systems of a fixed size.
+class SmallDiskTest : public InPlaceTest {};
+
+TEST_P(SmallDiskTest, AFullDiskIsFoundBeforeTheFirstOldByteIsOverwritten) {
   const std::string error = ErrorText([&] {
     OutputFile file(name_, 16 * kBuffer);
     for (int i = 0; i < 16; ++i) file.Write(Text(kBuffer, 3));
@@ -214,13 +213,17 @@ TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
   }
 }
 
+// A name without a dash, as test names take.
+std::string FileSystemName(const testing::TestParamInfo<const char*>& param) {
+  std::string name = param.param;
+  std::erase(name, '-');
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceTest,
-                         testing::Values("temp-folder", "tmpfs", "ramfs", "ext2"),
-                         [](const auto& param) {
-                           std::string name = param.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+                         testing::Values("temp-folder", "tmpfs", "ramfs", "ext2"), FileSystemName);
+INSTANTIATE_TEST_SUITE_P(SmallDisks, SmallDiskTest, testing::Values("tmpfs", "ext2"),
+                         FileSystemName);
 
 // A new file is never in place: a stop can always be honoured.
 TEST(OutputFile, ReplacingNeverOverwrites) {
