@@ -382,7 +382,10 @@ TEST_F(SaveListTest, RefusesATargetThatIsNoRegularFile) {
   liste_.SetRowCount(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsRoot && ::geteuid() != 0) continue;
+    if (c.needsRoot && ::geteuid() != 0) {
+      std::cerr << c.name << " left out: only root makes device nodes\n";
+      continue;
+    }
     const std::string name = folder_ / c.name;
     const dev_t device = c.type == S_IFCHR ? makedev(1, 3) : 0;
     ASSERT_EQ(::mknod(name.c_str(), c.type | 0666, device), 0) << std::strerror(errno);
