@@ -134,7 +134,7 @@ TEST_F(SaveListTest, AFolderThatRefusesNewFiles) {
   const std::string writable = (locked / "writable.csv").string();
   WriteFile(readOnly, "earlier");
   WriteFile(writable, "earlier");
-  ASSERT_EQ(::chmod(readOnly.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
