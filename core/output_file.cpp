@@ -58,8 +58,12 @@ std::string FollowLinks(std::string name) {
       return name;
     }
     const std::size_t slash = name.find_last_of('/');
-    name = link.starts_with('/') || slash == std::string::npos ? link
-                                                               : name.substr(0, slash + 1) + link;
+    if (link.starts_with('/') || slash == std::string::npos) {
+      name = link;
+    } else {
+      name.resize(slash + 1);
+      name += link;
+    }
   }
   throw EInOutError(io_code::kPathNotFound);
 }

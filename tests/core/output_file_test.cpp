@@ -1,7 +1,10 @@
 #include "core/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -127,6 +131,24 @@ TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
   EXPECT_TRUE(ReadFile(folder / "list.csv") == ";;;;;;;\r\n;;;" + cell + ";;;;\r\n");
 }
 
+// Runs a program found on the PATH, its output discarded; true when it ran
+// and succeeded.
+bool RunProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t child = 0;
+  const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return failed == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 // Where a file is written in place: the temporary folder's own file system,
 // and, as root, file systems of 8 MB that show how room is made: a tmpfs has
 // fallocate; a ramfs (of no fixed size) and an ext2 do not, so there room is
@@ -154,10 +176,11 @@ class InPlaceTest : public testing::TestWithParam<const char*> {
   bool Mount(const std::string& kind) {
     if (kind == "ext2") {
       const std::string image = folder_ / "ext2.img";
-      const std::string command = "truncate -s 8M " + image + " && mke2fs -q -t ext2 -F " + image +
-                                  " && mount -o loop " + image + " " + place_.string() +
-                                  " && rmdir " + (place_ / "lost+found").string();
-      return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+      std::ofstream{image}.close();
+      std::filesystem::resize_file(image, std::uintmax_t{8} << 20);
+      return RunProgram({"mke2fs", "-q", "-t", "ext2", "-F", image}) &&
+             RunProgram({"mount", "-o", "loop", image, place_.string()}) &&
+             std::filesystem::remove(place_ / "lost+found");
     }
     return ::mount(kind.c_str(), place_.c_str(), kind.c_str(), 0,
                    kind == "tmpfs" ? "size=8m" : nullptr) == 0;
