@@ -1,8 +1,10 @@
 #include "core/list_steps.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "core/output_file.h"
 #include "core/take_field.h"
 
 namespace listtrim {
@@ -60,11 +62,21 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress) {
 }
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
-  OutputFile file(fileName);
   const int rows = liste.RowCount();
+  // Writing in place needs the whole length before the first byte: the cells
+  // and seven semicolons, CR and LF on every line.
+  OutputFile file(fileName, [&liste, rows] {
+    std::uint64_t length = std::uint64_t{kSavedColumns + 1} * static_cast<std::uint64_t>(rows);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < kSavedColumns; ++c) length += liste.Cell(c, r).size();
+    }
+    return length;
+  });
   for (int r = 0; r < rows; ++r) {
-    // Stopping leaves the earlier file as it was and removes the new one.
-    if (progress && DueForReport(r) && !progress->Report(r, rows)) {
+    // Stopping leaves the earlier file as it was and removes the new one. A
+    // file being overwritten in place would be left half old, half new, so
+    // from then on the save runs on to its end.
+    if (progress && DueForReport(r) && !progress->Report(r, rows) && !file.Overwriting()) {
       throw StepCancelled();
     }
     for (int c = 0; c < kSavedColumns; ++c) {

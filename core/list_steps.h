@@ -34,7 +34,10 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr);
 // Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
 // semicolons and each line ended by CR LF, byte for byte, to `fileName`. The
 // list goes to a new file beside the target that replaces it only once it is
-// complete, so a failure leaves an existing file as it was.
+// complete, so a failure leaves an existing file as it was. Where the target
+// is written in place instead (see OutputFile), a full disk is still found
+// before its first byte is overwritten, and a stop is honoured only until
+// then: from that point the save runs on to its end.
 // Progress counts rows.
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
 

@@ -15,27 +15,6 @@ namespace {
 
 constexpr char kEndOfInput = 26;
 
-[[noreturn]] void ThrowWriteError(int error) {
-  throw EInOutError(IoCodeFromErrno(error, io_code::kWriteFault));
-}
-
-// The file a name ends at once every symbolic link on the way is followed;
-// the file itself need not exist yet.
-std::string FollowLinks(std::string name) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-    std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
-    if (length < 0) return name;
-    link.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = name.find_last_of('/');
-    name = link.starts_with('/') || slash == std::string::npos ? link
-                                                               : name.substr(0, slash + 1) + link;
-  }
-  throw EInOutError(io_code::kPathNotFound);
-}
-
 std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -50,12 +29,6 @@ int OpenErrorCode(const std::string& name, int error) {
   const std::string folder = FolderOf(name);
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? io_code::kFileNotFound
                                                                      : io_code::kPathNotFound;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -160,86 +133,6 @@ std::string_view TextReader::ReadLine() {
   }
   std::erase(line_, '\r');
   return line_;
-}
-
-OutputFile::OutputFile(const std::string& name) : buffer_(std::size_t{1} << 20) {
-  if (name.empty()) throw EInOutError(io_code::kPathNotFound);
-  target_ = FollowLinks(name);
-  struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw EInOutError(io_code::kAccessDenied);
-  // Replacing needs no right to write the file itself, but a file its owner
-  // made read-only is not to be overwritten.
-  if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowWriteError(errno);
-
-  std::string pattern = FolderOf(target_) + "/.listtrim-XXXXXX";
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ >= 0) {
-    temporary_ = pattern;
-    const mode_t mode = exists ? existing.st_mode & 07777 : NewFileMode();
-    if (::fchmod(fd_, mode) != 0) {
-      const int error = errno;
-      ::close(fd_);
-      ::unlink(temporary_.c_str());
-      ThrowWriteError(error);
-    }
-    return;
-  }
-  const int error = errno;
-  if (error == ENOENT) throw EInOutError(io_code::kPathNotFound);
-  if ((error == EACCES || error == EPERM) && exists && S_ISREG(existing.st_mode)) {
-    // The folder takes no new file: write the existing one in place.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd_ >= 0) return;
-    ThrowWriteError(errno);
-  }
-  ThrowWriteError(error);
-}
-
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
-
-void OutputFile::Write(std::string_view text) {
-  if (text.empty()) return;
-  if (buffer_.size() - used_ < text.size()) {
-    Flush();
-    if (text.size() > buffer_.size()) buffer_.resize(text.size());
-  }
-  std::memcpy(buffer_.data() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void OutputFile::Flush() {
-  const char* p = buffer_.data();
-  while (used_ > 0) {
-    const ssize_t n = ::write(fd_, p, used_);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowWriteError(errno);
-    }
-    p += n;
-    used_ -= static_cast<std::size_t>(n);
-  }
-}
-
-void OutputFile::Close() {
-  Flush();
-  if (::fsync(fd_) != 0) ThrowWriteError(errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) ThrowWriteError(errno);
-  if (temporary_.empty()) return;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowWriteError(errno);
-  temporary_.clear();
-  // The new name is only safe on the disk once the folder is too.
-  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    const int failed = ::fsync(folder) != 0 && errno != EINVAL ? errno : 0;
-    ::close(folder);
-    if (failed) ThrowWriteError(failed);
-  }
 }
 
 }  // namespace listtrim

@@ -67,34 +67,6 @@ class TextReader {
   std::string line_;  // a line that spans refills, or had bytes dropped
 };
 
-// A text file written through one large buffer. The text goes to a new file
-// beside the target, which takes the target's place only once Close() has
-// flushed it to the disk; until then, and after any failure, an existing file
-// of that name stays as it was and the new one is removed. A target that is a
-// symbolic link is written through to the file it names, keeping that file's
-// permission bits. Where the folder takes no new file but the target itself
-// is writable, the target is emptied and written in place. A file that may
-// not be written is refused, as writing it in place would be.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& name);
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  void Write(std::string_view text);
-  void Close();
-
- private:
-  void Flush();
-
-  std::string target_;
-  std::string temporary_;  // empty when writing the target in place
-  int fd_ = -1;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
-};
-
 // The file layer's I/O code for an `errno` value. `fallback` stands for what
 // the table does not name: the read or the write fault code.
 int IoCodeFromErrno(int error, int fallback);
