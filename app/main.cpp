@@ -1,9 +1,69 @@
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/batch.h"
+#include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/open_at_start.h"
 #include "platform/application.h"
 
+namespace {
+
+// False when the text could not be written, for example to a full disk.
+bool Print(std::FILE* stream, const QString& text) {
+  std::fputs(text.toUtf8().constData(), stream);
+  return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+// A message of this program on standard error, one line.
+void Complain(const QString& message) {
+  Print(stderr, QStringLiteral("listtrim: ") + message + u'\n');
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  using listtrim::CommandLine;
+
+  // The command line is read before any application object exists: the help,
+  // the version and the batch mode need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine command = listtrim::ParseCommandLine(arguments);
+
+  switch (command.action) {
+    case CommandLine::Action::kHelp:
+      return Print(stdout, listtrim::HelpText()) ? listtrim::kExitSuccess : listtrim::kExitFailure;
+    case CommandLine::Action::kVersion:
+      return Print(stdout, listtrim::VersionText()) ? listtrim::kExitSuccess
+                                                    : listtrim::kExitFailure;
+    case CommandLine::Action::kUsageError:
+      Complain(command.error);
+      Print(stderr, listtrim::UsageText());
+      return listtrim::kExitUsageError;
+    case CommandLine::Action::kBatch: {
+      const std::optional<std::string> error = listtrim::RunBatch(
+          command.input.toStdString(), command.output.toStdString(), command.cuts);
+      if (!error) return listtrim::kExitSuccess;
+      Complain(QString::fromStdString(*error));
+      return listtrim::kExitFailure;
+    }
+    case CommandLine::Action::kWindow:
+      break;
+  }
+
+  // Without a display Qt would abort with a page of its own text.
+  if (const QString missing = listtrim::NoDisplayText(); !missing.isEmpty()) {
+    Complain(missing);
+    return listtrim::kExitFailure;
+  }
+
   listtrim::TApplication application(argc, argv);
   listtrim::TForm1 form1;
   form1.show();
+  if (command.file) listtrim::LoadAtStart(form1, *command.file);
   return application.Run();
 }
