@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace listtrim {
@@ -14,7 +15,18 @@ CommandLine UsageError(const QString& error) {
   return command;
 }
 
-QString Quoted(const QString& text) { return u'„' + text + u'“'; }
+// The parser sees each byte of an argument as one character, U+0000 to
+// U+00FF, so that the file names it hands back turn into the same bytes again;
+// option names are plain ASCII either way.
+QString Bytes(const std::string& argument) {
+  return QString::fromLatin1(argument.data(), static_cast<qsizetype>(argument.size()));
+}
+std::string BytesOf(const QString& argument) { return argument.toLatin1().toStdString(); }
+
+// An argument as the user reads it, for messages and the path field.
+QString Readable(const QString& argument) { return QString::fromLocal8Bit(argument.toLatin1()); }
+
+QString Quoted(const QString& argument) { return u'„' + Readable(argument) + u'“'; }
 
 QString OptionName(const QString& name) {
   return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -56,7 +68,10 @@ std::optional<int> ParseCuts(const QString& text) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
+  QStringList arguments;
+  for (const std::string& argument : argv) arguments << Bytes(argument);
+
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
   const QCommandLineOption batch(QStringLiteral("batch"), QString());
@@ -96,8 +111,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       command.cuts = *count;
     }
     command.action = CommandLine::Action::kBatch;
-    command.input = files[0];
-    command.output = files[1];
+    command.input = BytesOf(files[0]);
+    command.output = BytesOf(files[1]);
     return command;
   }
 
@@ -108,7 +123,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Das Fenster öffnet nur eine DATEI, nicht auch %1.").arg(Quoted(files[1])));
   }
   command.action = CommandLine::Action::kWindow;
-  if (!files.isEmpty()) command.file = files[0];
+  if (!files.isEmpty()) command.file = Readable(files[0]);
   return command;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace listtrim {
 
@@ -24,14 +25,16 @@ struct CommandLine {
 
   Action action = Action::kWindow;
   std::optional<QString> file;
-  QString input;
-  QString output;
+  // The batch mode's file names, byte for byte as given, so that a name that
+  // is no valid UTF-8 still names its file.
+  std::string input;
+  std::string output;
   int cuts = 1;
   QString error;  // one German sentence, for kUsageError
 };
 
 // Reads `arguments`, the program's name first, as main receives them.
-CommandLine ParseCommandLine(const QStringList& arguments);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The German help, several lines ended by a line feed.
 QString HelpText();

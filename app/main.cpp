@@ -1,8 +1,8 @@
 #include <QString>
-#include <QStringList>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/batch.h"
 #include "app/command_line.h"
@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
 
   // The command line is read before any application object exists: the help,
   // the version and the batch mode need no display.
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const CommandLine command = listtrim::ParseCommandLine(arguments);
+  const CommandLine command =
+      listtrim::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
 
   switch (command.action) {
     case CommandLine::Action::kHelp:
@@ -45,8 +44,8 @@ int main(int argc, char** argv) {
       Print(stderr, listtrim::UsageText());
       return listtrim::kExitUsageError;
     case CommandLine::Action::kBatch: {
-      const std::optional<std::string> error = listtrim::RunBatch(
-          command.input.toStdString(), command.output.toStdString(), command.cuts);
+      const std::optional<std::string> error =
+          listtrim::RunBatch(command.input, command.output, command.cuts);
       if (!error) return listtrim::kExitSuccess;
       Complain(QString::fromStdString(*error));
       return listtrim::kExitFailure;

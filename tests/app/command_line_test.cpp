@@ -18,11 +18,11 @@ using Action = CommandLine::Action;
 // tested on the real program (program_test.cpp).
 struct ParseCase {
   const char* name;
-  QStringList arguments;  // after the program's name
+  std::vector<std::string> arguments;  // after the program's name
   Action action;
   std::optional<QString> file;
-  QString input;
-  QString output;
+  std::string input;
+  std::string output;
   int cuts;
 };
 
@@ -32,7 +32,9 @@ class ParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, ReadsWhatTheCommandLineAsksFor) {
   const ParseCase& c = GetParam();
-  const CommandLine command = ParseCommandLine(QStringList{"/usr/bin/listtrim"} + c.arguments);
+  std::vector<std::string> arguments = {"/usr/bin/listtrim"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const CommandLine command = ParseCommandLine(arguments);
   EXPECT_EQ(command.action, c.action) << command.error.toStdString();
   EXPECT_EQ(command.file, c.file);
   EXPECT_EQ(command.input, c.input);
@@ -92,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "mein ö.csv",
                   "Straße 1.csv",
                   1},
+        // Names in Windows-1252 are no UTF-8; they still name their files.
+        ParseCase{"BatchFilesInWindows1252",
+                  {"--batch", "M\xfcller.csv", "gek\xfcrzt.csv"},
+                  Action::kBatch,
+                  std::nullopt,
+                  "M\xfcller.csv",
+                  "gek\xfcrzt.csv",
+                  1},
+        ParseCase{"WindowWithUmlautFile",
+                  {"/daten/Stra\xc3\x9f"
+                   "e.csv"},
+                  Action::kWindow,
+                  QStringLiteral("/daten/Straße.csv"),
+                  "",
+                  "",
+                  1},
         ParseCase{"Help", {"--help"}, Action::kHelp, std::nullopt, "", "", 1},
         ParseCase{
             "HelpWinsOverErrors", {"--batch", "--help"}, Action::kHelp, std::nullopt, "", "", 1},
@@ -103,7 +121,7 @@ TEST(CommandLineTest, ErrorsCarryAMessageAndNothingElse) {
   const CommandLine command = ParseCommandLine({"listtrim", "--batch", "nur-eine.csv"});
   EXPECT_EQ(command.action, Action::kUsageError);
   EXPECT_EQ(command.error, QStringLiteral("Nach --batch fehlt AUSGABE."));
-  EXPECT_EQ(command.input, QString());
+  EXPECT_EQ(command.input, "");
   EXPECT_EQ(command.file, std::nullopt);
 }
 

@@ -299,6 +299,17 @@ TEST(BatchTest, InputAndOutputMayBeTheSameFile) {
   EXPECT_EQ(ReadFile(list), Saved("C:/daten/anna", "/home/bernd"));
 }
 
+TEST(BatchTest, FileNamesAreTakenByteForByte) {
+  const TempFolder folder;
+  const std::string input = folder / "M\xfcller.csv";  // Windows-1252, no UTF-8
+  const std::string output = folder / "gek\xfcrzt.csv";
+  WriteFile(input, kList);
+  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(output), Saved("C:/daten/anna", "/home/bernd"));
+}
+
 // An output that cannot be written: the run fails with the save's text and
 // leaves what was there before.
 TEST(BatchTest, OutputThatIsAFolderStaysAsItWas) {

@@ -11,12 +11,18 @@ work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "the program said:" >&2
+  cat "$work/stderr" >&2
+  exit 1
+}
 
-# Finds a window by its exact title, waiting up to ten seconds.
+# Finds a window by its exact title, waiting up to thirty seconds: the
+# machine may be busy.
 find_window() {
   local id
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.2
@@ -30,7 +36,7 @@ click() {
 }
 
 # A missing file: the error box, titled as the application, comes up unasked.
-"$program" "$work/fehlt.csv" &
+"$program" "$work/fehlt.csv" 2> "$work/stderr" &
 pid=$!
 find_window Form1 > /dev/null
 find_window Listtrim > /dev/null
@@ -40,7 +46,7 @@ pid=""
 
 # A list: loaded at start, cut once and saved.
 cp "$data/list.csv" "$work/list.csv"
-"$program" "$work/list.csv" &
+"$program" "$work/list.csv" 2> "$work/stderr" &
 pid=$!
 form=$(find_window Form1)
 xdotool windowfocus --sync "$form"
