@@ -93,8 +93,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 
   const QStringList files = parser.positionalArguments();
   if (parser.isSet(batch)) {
-    if (files.isEmpty())
+    if (files.isEmpty()) {
       return UsageError(QStringLiteral("Nach --batch fehlen EINGABE und AUSGABE."));
+    }
     if (files.size() == 1) return UsageError(QStringLiteral("Nach --batch fehlt AUSGABE."));
     if (files.size() > 2) {
       return UsageError(
@@ -116,8 +117,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
     return command;
   }
 
-  if (parser.isSet(cuts))
+  if (parser.isSet(cuts)) {
     return UsageError(QStringLiteral("--cuts gilt nur zusammen mit --batch."));
+  }
   if (files.size() > 1) {
     return UsageError(
         QStringLiteral("Das Fenster öffnet nur eine DATEI, nicht auch %1.").arg(Quoted(files[1])));

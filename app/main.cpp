@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
     return listtrim::kExitFailure;
   }
 
-  listtrim::TApplication application(argc, argv);
+  // Qt sees only the program's name: the arguments are ours, and a file
+  // named like one of Qt's options ("-reverse") must not be taken as one.
+  int qtArgc = 1;
+  listtrim::TApplication application(qtArgc, argv);
   listtrim::TForm1 form1;
   form1.show();
   if (command.file) listtrim::LoadAtStart(form1, *command.file);
