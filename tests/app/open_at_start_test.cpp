@@ -60,7 +60,7 @@ TEST_F(OpenAtStartTest, ShowsThePathAndLoadsTheListOnceTheLoopRuns) {
   const std::vector<QStringList> before = Rows();
   EXPECT_EQ(before.size(), 4u);  // the fresh grid: four empty rows under the header
 
-  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(Rows().size()), 1, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Rows().size() == 1; }, 5000));
   EXPECT_EQ(Rows(),
             (std::vector<QStringList>{{"Müller", "Anna", "Köln", "50667", "", "", "7", "/a/b/c"}}));
   EXPECT_EQ(form.liste->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Pfad"));
@@ -73,7 +73,8 @@ TEST_F(OpenAtStartTest, AMissingFileShowsInTheErrorBoxAndTheWindowStays) {
   form.show();
   LoadAtStart(form, path);
 
-  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(errors.size()), 1, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !errors.empty(); }, 5000));
+  QTest::qWait(50);  // no second box follows
   EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Datei nicht gefunden.")});
   EXPECT_EQ(form.datei->text(), path);
   EXPECT_TRUE(form.isVisible());
