@@ -70,18 +70,19 @@ with open(sys.argv[1], newline="", encoding="latin-1") as source, \
         writer.writerow(row)
 EOF
 
-# name|command with IN and OUT in place of the files
+# name|command with IN and OUT in place of the files; paths quoted for bash -c
+q() { printf '%q' "$1"; }
 jobs=(
-  "listtrim --batch|$listtrim --batch IN OUT"
-  "mawk|mawk -f $work/cut.awk IN > OUT"
-  "python3 csv|python3 $work/cut.py IN OUT"
+  "listtrim --batch|$(q "$listtrim") --batch IN OUT"
+  "mawk|mawk -f $(q "$work/cut.awk") IN > OUT"
+  "python3 csv|python3 $(q "$work/cut.py") IN OUT"
   "wc -l|wc -l IN > OUT"
 )
 
 # Runs job $1 on file $2 once; appends "wall_us peak_kb cpu_s" to $work/$3.
 measure() {
-  local command=${1//IN/$2}
-  command=${command//OUT/$work/out.csv}
+  local command=${1//IN/$(q "$2")}
+  command=${command//OUT/$(q "$work/out.csv")}
   local start end
   rm -f "$work/out.csv"
   start=$(date +%s%N)
@@ -96,8 +97,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for job in "${jobs[@]:0:3}"; do
   name=${job%%|*}
   command=${job#*|}
-  command=${command//IN/$work/variant.csv}
-  bash -c "${command//OUT/$work/check-${name%% *}.csv}"
+  command=${command//IN/$(q "$work/variant.csv")}
+  bash -c "${command//OUT/$(q "$work/check-${name%% *}.csv")}"
 done
 cmp "$work/check-listtrim.csv" "$work/check-mawk.csv" ||
   { echo "compare.sh: listtrim and mawk differ on the variant" >&2; exit 1; }
