@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Saved("C:/daten/anna/profil.txt", "/home/bernd/y")},
         BatchCase{"TwoCuts", kList, {"--cuts=2"}, std::nullopt, 0, "", Saved("C:/daten", "/home")},
         BatchCase{"ThreeCuts", kList, {"--cuts", "3"}, std::nullopt, 0, "", Saved("C:", "")},
+        // Far more cuts than slashes: all paths empty, and soon.
+        BatchCase{"MostCuts", kList, {"--cuts", "2147483647"}, std::nullopt, 0, "", Saved("", "")},
         BatchCase{"ReplacesAnEarlierOutput",
                   kList,
                   {},
