@@ -21,6 +21,9 @@ run: program
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
 
+# bench/compare.sh measures listtrim --batch against these.
+PACKAGES += time mawk python3
+
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON
 	cmake --build build-bench -j$(JOBS) --target listtrim_bench

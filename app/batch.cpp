@@ -1,0 +1,50 @@
+#include "app/batch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <string_view>
+
+#include "core/cell_grid.h"
+#include "core/list_steps.h"
+#include "platform/application.h"
+
+namespace listtrim {
+namespace {
+
+// Each cut takes one slash off every path, and a path without one becomes
+// empty; so after one cut more than the most slashes in any path, all are
+// empty, and further cuts change nothing. Counting spares a large count its
+// time without changing the result.
+int CutsThatChangeAnything(const CellGrid& liste) {
+  std::size_t most = 0;
+  for (int r = 1; r < liste.RowCount(); ++r) {
+    const std::string_view path = liste.Cell(7, r);
+    if (path.empty()) continue;
+    const auto slashes = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+    most = std::max(most, slashes + 1);
+  }
+  return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+std::optional<std::string> RunBatch(const std::string& input, const std::string& output, int cuts) {
+  try {
+    // The grid of a fresh window: eight columns, 120 pixels wide, rows 18 high.
+    CellGrid liste(8, 120, 18);
+    LoadList(liste, input);
+    if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
+    for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
+    SaveList(liste, output);
+  } catch (const std::exception& error) {
+    return ErrorText(error.what()).toStdString();
+  } catch (...) {
+    // As the window's error box says it for anything that is no exception.
+    return std::string("Unbekannter Fehler.");
+  }
+  return std::nullopt;
+}
+
+}  // namespace listtrim

@@ -1,0 +1,173 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace listtrim {
+namespace {
+
+CommandLine UsageError(const QString& error) {
+  CommandLine command;
+  command.action = CommandLine::Action::kUsageError;
+  command.error = error;
+  return command;
+}
+
+// The parser sees each byte of an argument as one character, U+0000 to
+// U+00FF, so that the file names it hands back turn into the same bytes again;
+// option names are plain ASCII either way.
+QString Bytes(const std::string& argument) {
+  return QString::fromLatin1(argument.data(), static_cast<qsizetype>(argument.size()));
+}
+std::string BytesOf(const QString& argument) { return argument.toLatin1().toStdString(); }
+
+// An argument as the user reads it, for messages and the path field.
+QString Readable(const QString& argument) { return QString::fromLocal8Bit(argument.toLatin1()); }
+
+QString Quoted(const QString& argument) { return u'„' + Readable(argument) + u'“'; }
+
+QString OptionName(const QString& name) {
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// QCommandLineParser words its own errors in English; these are the same
+// three cases in German.
+QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    return QStringLiteral("Unbekannte Option %1.").arg(Quoted(OptionName(unknown.first())));
+  }
+  if (arguments.size() > 1 && arguments.last() == QLatin1String("--cuts")) {
+    return QStringLiteral("Nach --cuts fehlt die Anzahl N.");
+  }
+  // The parser's only other complaint is a value given with "=" to an option
+  // that takes none, such as "--batch=1".
+  for (const QString& argument : arguments.mid(1)) {
+    if (argument == QLatin1String("--")) break;
+    if (argument.startsWith(u'-') && argument.contains(u'=')) {
+      return QStringLiteral("Die Option %1 nimmt keinen Wert.")
+          .arg(Quoted(argument.left(argument.indexOf(u'='))));
+    }
+  }
+  return QStringLiteral("Ungültiger Aufruf.");
+}
+
+// A count of cuts: decimal digits only, 0 or more, within int.
+std::optional<int> ParseCuts(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+  }
+  bool ok = false;
+  const int cuts = text.toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return cuts;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
+  QStringList arguments;
+  for (const std::string& argument : argv) arguments << Bytes(argument);
+
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+  const QCommandLineOption batch(QStringLiteral("batch"), QString());
+  const QCommandLineOption cuts(QStringLiteral("cuts"), QString(), QStringLiteral("N"));
+
+  QCommandLineParser parser;
+  parser.addOptions({help, version, batch, cuts});
+  if (!parser.parse(arguments)) return UsageError(ParseErrorText(parser, arguments));
+
+  CommandLine command;
+  if (parser.isSet(help)) {
+    command.action = CommandLine::Action::kHelp;
+    return command;
+  }
+  if (parser.isSet(version)) {
+    command.action = CommandLine::Action::kVersion;
+    return command;
+  }
+
+  const QStringList files = parser.positionalArguments();
+  if (parser.isSet(batch)) {
+    if (files.isEmpty()) {
+      return UsageError(QStringLiteral("Nach --batch fehlen EINGABE und AUSGABE."));
+    }
+    if (files.size() == 1) return UsageError(QStringLiteral("Nach --batch fehlt AUSGABE."));
+    if (files.size() > 2) {
+      return UsageError(
+          QStringLiteral("Nach --batch werden nur EINGABE und AUSGABE erwartet, nicht auch %1.")
+              .arg(Quoted(files[2])));
+    }
+    if (parser.isSet(cuts)) {
+      const std::optional<int> count = ParseCuts(parser.value(cuts));
+      if (!count) {
+        return UsageError(
+            QStringLiteral("Ungültige Anzahl für --cuts: %1 (erwartet wird eine ganze Zahl ab 0).")
+                .arg(Quoted(parser.value(cuts))));
+      }
+      command.cuts = *count;
+    }
+    command.action = CommandLine::Action::kBatch;
+    command.input = BytesOf(files[0]);
+    command.output = BytesOf(files[1]);
+    return command;
+  }
+
+  if (parser.isSet(cuts)) {
+    return UsageError(QStringLiteral("--cuts gilt nur zusammen mit --batch."));
+  }
+  if (files.size() > 1) {
+    return UsageError(
+        QStringLiteral("Das Fenster öffnet nur eine DATEI, nicht auch %1.").arg(Quoted(files[1])));
+  }
+  command.action = CommandLine::Action::kWindow;
+  if (!files.isEmpty()) command.file = Readable(files[0]);
+  return command;
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "Aufruf: listtrim [DATEI]\n"
+      "        listtrim --batch [--cuts N] EINGABE AUSGABE\n"
+      "        listtrim --help | --version\n");
+}
+
+QString HelpText() {
+  return UsageText() + QString::fromUtf8(R"(
+Kürzt eine Liste mit Semikolon als Trennzeichen: lädt sie, kürzt in jeder Zeile unter der
+Kopfzeile die achte Spalte (Pfad) am letzten Schrägstrich und speichert die ersten acht Spalten,
+jede Zeile mit CR LF beendet.
+
+Ohne --batch öffnet listtrim sein Fenster. Mit DATEI steht deren Pfad im Pfadfeld, und die Liste
+wird geladen, sobald das Fenster offen ist (Schritt 1).
+
+Optionen:
+  --batch        ohne Fenster: lädt EINGABE, kürzt die Pfadspalte und speichert die Liste als
+                 AUSGABE; gibt bei Erfolg nichts aus
+  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0; ohne die Option 1
+  -h, --help     zeigt diese Hilfe
+  -v, --version  zeigt die Version
+
+Rückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt oder keine grafische Oberfläche
+gefunden wird; 2 bei einem falschen Aufruf.
+)");
+}
+
+QString NoDisplayText() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return QStringLiteral(
+        "Keine grafische Oberfläche gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).");
+  }
+#endif
+  return QString();
+}
+
+QString VersionText() { return QStringLiteral("listtrim " LISTTRIM_VERSION "\n"); }
+
+}  // namespace listtrim

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace listtrim {
+
+// What the command line asks for. It is read before any window or
+// application object exists, so that the help, the version and the batch
+// mode work without a display.
+//
+//   listtrim [DATEI]                               the window; with DATEI loaded
+//   listtrim --batch [--cuts N] EINGABE AUSGABE    the three steps without a window
+//   listtrim --help | --version
+struct CommandLine {
+  enum class Action {
+    kWindow,      // open the window; with a `file`, load it at once
+    kBatch,       // load `input`, cut `cuts` times, save to `output`
+    kHelp,        // print HelpText() to standard output
+    kVersion,     // print VersionText() to standard output
+    kUsageError,  // print `error` and UsageText() to standard error
+  };
+
+  Action action = Action::kWindow;
+  std::optional<QString> file;
+  // The batch mode's file names, byte for byte as given, so that a name that
+  // is no valid UTF-8 still names its file.
+  std::string input;
+  std::string output;
+  int cuts = 1;
+  QString error;  // one German sentence, for kUsageError
+};
+
+// Reads `arguments`, the program's name first, as main receives them.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The German help, several lines ended by a line feed.
+QString HelpText();
+// "listtrim" and the program's version, ended by a line feed.
+QString VersionText();
+// The short forms of the call, ended by a line feed; shown after a usage error.
+QString UsageText();
+
+// Empty when the window can be shown; otherwise the one-line German message
+// that says why not. On Linux and other X11 or Wayland systems the window
+// needs DISPLAY or WAYLAND_DISPLAY, unless QT_QPA_PLATFORM names a platform.
+QString NoDisplayText();
+
+// The program's exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;     // a step failed, or there is no display
+inline constexpr int kExitUsageError = 2;  // the command line is wrong
+
+}  // namespace listtrim

@@ -1,0 +1,12 @@
+#include "app/open_at_start.h"
+
+#include <QTimer>
+
+namespace listtrim {
+
+void LoadAtStart(TForm1& form, const QString& fileName) {
+  form.datei->setText(fileName);
+  QTimer::singleShot(0, &form, [&form] { form.SpeedButton1->click(); });
+}
+
+}  // namespace listtrim

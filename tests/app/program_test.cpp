@@ -1,0 +1,358 @@
+// The program as a separate process: its command line, the batch mode and
+// the start without a display. Every run has no display (kNoDisplay) unless a
+// test says otherwise, which proves that none of these needs one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace listtrim::testing_support {
+namespace {
+
+const std::string kProgram = LISTTRIM_PROGRAM;
+
+const std::string kUsage =
+    "Aufruf: listtrim [DATEI]\n"
+    "        listtrim --batch [--cuts N] EINGABE AUSGABE\n"
+    "        listtrim --help | --version\n";
+
+// --- --help and --version --------------------------------------------------
+
+struct InfoCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool help;  // else the version
+};
+
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
+
+class InfoTest : public testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoTest, PrintsToStandardOutputAndSucceeds) {
+  const InfoCase& c = GetParam();
+  const ProgramResult result = RunProgram(kProgram, c.arguments);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  if (c.help) {
+    EXPECT_EQ(result.out.substr(0, kUsage.size()), kUsage);
+    for (const char* line :
+         {"\n  --batch ", "\n  --cuts N ", "\n  -h, --help ", "\n  -v, --version ",
+          "\nRückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt"}) {
+      EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in the help";
+    }
+  } else {
+    EXPECT_EQ(result.out, "listtrim " LISTTRIM_VERSION "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoTest,
+    testing::Values(InfoCase{"Help", {"--help"}, true}, InfoCase{"ShortHelp", {"-h"}, true},
+                    InfoCase{"HelpBeforeBatch", {"--batch", "--help"}, true},
+                    InfoCase{"HelpWithFile", {"liste.csv", "-h"}, true},
+                    InfoCase{"Version", {"--version"}, false},
+                    InfoCase{"ShortVersion", {"-v"}, false},
+                    InfoCase{"VersionWithBatch", {"--batch", "a", "b", "--version"}, false}),
+    [](const testing::TestParamInfo<InfoCase>& param) { return std::string(param.param.name); });
+
+TEST(ProgramTest, HelpToAFullDiskFails) {
+  const std::string command = "'" + kProgram + "' --help >/dev/full 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+// --- a wrong command line ----------------------------------------------------
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;  // the first line on standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, SaysWhatIsWrongShowsTheUsageAndExitsWithTwo) {
+  const UsageCase& c = GetParam();
+  const ProgramResult result = RunProgram(kProgram, c.arguments);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "listtrim: " + c.message + "\n" + kUsage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageTest,
+    testing::Values(
+        UsageCase{"UnknownOption", {"--quiet"}, "Unbekannte Option „--quiet“."},
+        UsageCase{"UnknownShortOption", {"-x", "a.csv"}, "Unbekannte Option „-x“."},
+        UsageCase{"BatchWithoutFiles", {"--batch"}, "Nach --batch fehlen EINGABE und AUSGABE."},
+        UsageCase{"BatchWithoutOutput", {"--batch", "a.csv"}, "Nach --batch fehlt AUSGABE."},
+        UsageCase{"BatchWithThreeFiles",
+                  {"--batch", "a.csv", "b.csv", "c.csv"},
+                  "Nach --batch werden nur EINGABE und AUSGABE erwartet, nicht auch „c.csv“."},
+        UsageCase{"CutsWithoutNumber",
+                  {"--batch", "a.csv", "b.csv", "--cuts"},
+                  "Nach --cuts fehlt die Anzahl N."},
+        UsageCase{"CutsNegative",
+                  {"--batch", "--cuts", "-1", "a.csv", "b.csv"},
+                  "Ungültige Anzahl für --cuts: „-1“ (erwartet wird eine ganze Zahl ab 0)."},
+        UsageCase{"CutsNotANumber",
+                  {"--batch", "--cuts=zwei", "a.csv", "b.csv"},
+                  "Ungültige Anzahl für --cuts: „zwei“ (erwartet wird eine ganze Zahl ab 0)."},
+        UsageCase{"CutsTooLarge",
+                  {"--batch", "--cuts", "99999999999", "a.csv", "b.csv"},
+                  "Ungültige Anzahl für --cuts: „99999999999“ (erwartet wird eine ganze Zahl ab "
+                  "0)."},
+        UsageCase{
+            "CutsWithoutBatch", {"--cuts", "2", "a.csv"}, "--cuts gilt nur zusammen mit --batch."},
+        UsageCase{"BatchGivenAValue",
+                  {"--batch=ja", "a.csv", "b.csv"},
+                  "Die Option „--batch“ nimmt keinen Wert."},
+        UsageCase{"TwoFilesForTheWindow",
+                  {"a.csv", "b.csv"},
+                  "Das Fenster öffnet nur eine DATEI, nicht auch „b.csv“."}),
+    [](const testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
+
+// --- the window without a display ---------------------------------------------
+
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<EnvironmentChange> environment;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplayTest : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, SaysSoInOneGermanLineAndExitsWithOne) {
+  const NoDisplayCase& c = GetParam();
+  const ProgramResult result = RunProgram(kProgram, c.arguments, c.environment);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "listtrim: Keine grafische Oberfläche gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist "
+            "gesetzt).\n");
+}
+
+const std::vector<EnvironmentChange> kNothingSet = {{"QT_QPA_PLATFORM", std::nullopt},
+                                                    {"DISPLAY", std::nullopt},
+                                                    {"WAYLAND_DISPLAY", std::nullopt}};
+const std::vector<EnvironmentChange> kAllEmpty = {
+    {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplayTest,
+                         testing::Values(NoDisplayCase{"DisplayEmpty", {}, kNoDisplay},
+                                         NoDisplayCase{"NothingSet", {}, kNothingSet},
+                                         NoDisplayCase{"AllEmpty", {}, kAllEmpty},
+                                         NoDisplayCase{"WithAFile", {"liste.csv"}, kNoDisplay}),
+                         [](const testing::TestParamInfo<NoDisplayCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// --- the batch mode ----------------------------------------------------------
+
+// A header, a Windows-1252 line ended by CR LF with a ninth field, a line with
+// a quoted semicolon, blanks and a quoted path ended by a lone LF, and a line
+// of two fields.
+const std::string kList =
+    "Name;Vorname;Ort;PLZ;Strasse;Telefon;Nr;Pfad;Extra\r\n"
+    "M\xfcller;Anna;K\xf6ln;50667;Hauptstr. 1;0221 123;7;C:/daten/anna/profil.txt;x\r\n"
+    "\"Schmidt; Sohn\"; Bernd ;Bonn;53111;;;8;\"/home/bernd/y\"\n"
+    "kurz;a/b/c\n";
+
+// The same list saved after `pathAnna` and `pathBernd` became its paths.
+std::string Saved(const std::string& pathAnna, const std::string& pathBernd) {
+  return "Name;Vorname;Ort;PLZ;Strasse;Telefon;Nr;Pfad\r\n"
+         "M\xfcller;Anna;K\xf6ln;50667;Hauptstr. 1;0221 123;7;" +
+         pathAnna +
+         "\r\n"
+         "Schmidt; Sohn;Bernd;Bonn;53111;;;8;" +
+         pathBernd +
+         "\r\n"
+         "kurz;a/b/c;;;;;;\r\n";
+}
+
+const std::string kEarlier = "die fr\xfchere Ausgabe\r\n";
+
+struct BatchCase {
+  const char* name;
+  std::optional<std::string> input;  // none: there is no input file
+  std::vector<std::string> options;
+  std::optional<std::string> earlierOutput;  // none: no output file before the run
+  int status;
+  std::string err;
+  std::optional<std::string> output;  // none: no output file after the run
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchTest : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchTest, RunsTheStepsOrStopsAtTheFirstFailure) {
+  const BatchCase& c = GetParam();
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  const std::string output = folder / "gekürzt.csv";
+  if (c.input) WriteFile(input, *c.input);
+  if (c.earlierOutput) WriteFile(output, *c.earlierOutput);
+
+  std::vector<std::string> arguments = {"--batch"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.insert(arguments.end(), {input, output});
+  const ProgramResult result = RunProgram(kProgram, arguments);
+
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, c.err);
+  ASSERT_EQ(std::filesystem::exists(output), c.output.has_value());
+  if (c.output) {
+    EXPECT_EQ(ReadFile(output), *c.output);
+  }
+  // Nothing is left behind beside the output, and the input is untouched.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files.size(), static_cast<std::size_t>(c.input.has_value() + c.output.has_value()));
+  if (c.input) {
+    EXPECT_EQ(ReadFile(input), *c.input);
+  }
+}
+
+const std::string kEmptyRow = ";;;;;;;\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchTest,
+    testing::Values(
+        BatchCase{"OneCut", kList, {}, std::nullopt, 0, "", Saved("C:/daten/anna", "/home/bernd")},
+        BatchCase{"NoCut",
+                  kList,
+                  {"--cuts", "0"},
+                  std::nullopt,
+                  0,
+                  "",
+                  Saved("C:/daten/anna/profil.txt", "/home/bernd/y")},
+        BatchCase{"TwoCuts", kList, {"--cuts=2"}, std::nullopt, 0, "", Saved("C:/daten", "/home")},
+        BatchCase{"ThreeCuts", kList, {"--cuts", "3"}, std::nullopt, 0, "", Saved("C:", "")},
+        // Far more cuts than slashes: all paths empty, and soon.
+        BatchCase{"MostCuts", kList, {"--cuts", "2147483647"}, std::nullopt, 0, "", Saved("", "")},
+        BatchCase{"ReplacesAnEarlierOutput",
+                  kList,
+                  {},
+                  kEarlier,
+                  0,
+                  "",
+                  Saved("C:/daten/anna", "/home/bernd")},
+        // As in a fresh window: an empty list changes no row of the grid,
+        // whose five empty rows are then saved.
+        BatchCase{"EmptyInput",
+                  "",
+                  {},
+                  std::nullopt,
+                  0,
+                  "",
+                  kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow},
+        BatchCase{"MissingInput",
+                  std::nullopt,
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: Datei nicht gefunden.\n",
+                  kEarlier},
+        BatchCase{"MissingInputNoOutput",
+                  std::nullopt,
+                  {},
+                  std::nullopt,
+                  1,
+                  "listtrim: Datei nicht gefunden.\n",
+                  std::nullopt},
+        // The load fails when it makes the only line the fixed header row,
+        // so nothing is saved.
+        BatchCase{"OneLineInput",
+                  "Kopf;a;b;c;d;e;f;x/y\r\n",
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.\n",
+                  kEarlier},
+        BatchCase{"OneLineInputNoOutput",
+                  "Kopf;a;b;c;d;e;f;x/y\r\n",
+                  {},
+                  std::nullopt,
+                  1,
+                  "listtrim: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.\n",
+                  std::nullopt}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+
+TEST(BatchTest, InputAndOutputMayBeTheSameFile) {
+  const TempFolder folder;
+  const std::string list = folder / "liste.csv";
+  WriteFile(list, kList);
+  const ProgramResult result = RunProgram(kProgram, {"--batch", list, list});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(list), Saved("C:/daten/anna", "/home/bernd"));
+}
+
+TEST(BatchTest, FileNamesAreTakenByteForByte) {
+  const TempFolder folder;
+  const std::string input = folder / "M\xfcller.csv";  // Windows-1252, no UTF-8
+  const std::string output = folder / "gek\xfcrzt.csv";
+  WriteFile(input, kList);
+  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(output), Saved("C:/daten/anna", "/home/bernd"));
+}
+
+// An output that cannot be written: the run fails with the save's text and
+// leaves what was there before.
+TEST(BatchTest, OutputThatIsAFolderStaysAsItWas) {
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  const std::string output = folder / "ausgabe";
+  WriteFile(input, kList);
+  std::filesystem::create_directory(output);
+  WriteFile(output + "/darin.csv", kEarlier);
+
+  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "listtrim: Dateizugriff verweigert.\n");
+  EXPECT_TRUE(std::filesystem::is_directory(output));
+  EXPECT_EQ(ReadFile(output + "/darin.csv"), kEarlier);
+}
+
+TEST(BatchTest, OutputInAMissingFolderIsNotCreated) {
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  WriteFile(input, kList);
+  const ProgramResult result = RunProgram(kProgram, {"--batch", input, folder / "fehlt/aus.csv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "listtrim: Ungültiger Dateiname.\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "fehlt"));
+}
+
+TEST(BatchTest, ReadOnlyOutputStaysAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may replace a read-only file";
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  const std::string output = folder / "aus.csv";
+  WriteFile(input, kList);
+  WriteFile(output, kEarlier);
+  std::filesystem::permissions(output, std::filesystem::perms::owner_read);
+  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "listtrim: Dateizugriff verweigert.\n");
+  EXPECT_EQ(ReadFile(output), kEarlier);
+}
+
+}  // namespace
+}  // namespace listtrim::testing_support
