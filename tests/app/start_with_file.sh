@@ -11,29 +11,7 @@ work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "the program said:" >&2
-  cat "$work/stderr" >&2
-  exit 1
-}
-
-# Finds a window by its exact title, waiting up to thirty seconds: the
-# machine may be busy.
-find_window() {
-  local id
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.2
-  done
-  fail "no window '$1'"
-}
-
-click() {
-  xdotool mousemove --window "$form" "$1" "$2" click 1
-  sleep 0.3
-}
+source "$(dirname "$0")/../e2e/driver.sh"
 
 # A missing file: the error box, titled as the application, comes up unasked.
 "$program" "$work/fehlt.csv" 2> "$work/stderr" &
@@ -57,15 +35,5 @@ fi
 click 386 21                              # "2"
 click 416 21                              # "3"
 
-dialog=$(find_window "Speichern unter")
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$work/trimmed.csv"
-xdotool key Return
-
-for _ in $(seq 50); do
-  [ -s "$work/trimmed.csv" ] && break
-  sleep 0.2
-done
-[ -f "$work/trimmed.csv" ] || fail "nothing was saved"
-cmp "$work/trimmed.csv" "$data/expected.csv" || fail "the saved list differs from the expected one"
+save_as_and_compare "$work/trimmed.csv" "$data/expected.csv"
 echo "start with a file: the error box for a missing file, and the list loaded at start"

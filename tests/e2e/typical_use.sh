@@ -8,28 +8,11 @@ set -euo pipefail
 program=$1
 data=$(cd "$(dirname "$0")/data" && pwd)
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/driver.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Finds a window by its exact title, waiting up to ten seconds.
-find_window() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.2
-  done
-  fail "no window '$1'"
-}
-
-# Clicks at a point of the main window's client area.
-click() {
-  xdotool mousemove --window "$form" "$1" "$2" click 1
-  sleep 0.3
-}
-
-"$program" &
+"$program" 2> "$work/stderr" &
 pid=$!
 form=$(find_window Form1)
 xdotool windowfocus --sync "$form"
@@ -42,16 +25,6 @@ click 361 21                              # "1"
 click 386 21                              # "2"
 click 416 21                              # "3"
 
-dialog=$(find_window "Speichern unter")
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$work/trimmed.csv"
-xdotool key Return
-
-for _ in $(seq 50); do
-  [ -s "$work/trimmed.csv" ] && break
-  sleep 0.2
-done
-[ -f "$work/trimmed.csv" ] || fail "nothing was saved"
-cmp "$work/trimmed.csv" "$data/expected.csv" || fail "the saved list differs from the expected one"
+save_as_and_compare "$work/trimmed.csv" "$data/expected.csv"
 kill -0 "$pid" 2>/dev/null || fail "the program is gone"
 echo "typical use: the saved list is as expected"
