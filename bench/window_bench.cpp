@@ -1,19 +1,25 @@
 // The window on a large list, on Qt's offscreen platform unless told
 // otherwise: a load through the window's handler against a bare LoadList of
-// the same file, in turns, and the jump to the last row with its repaint.
+// the same file, in turns; the jump to the last row with its repaint; and for
+// the load, a cut and a save through the window, the longest time the window
+// went without handling its events.
 //
 //   window_bench LIST [ROUNDS]
 //
 // LIST is best a sample list of `listtrim_bench --write-list`. Prints each
 // round and the medians; exits with 1 when a step fails.
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,24 +52,53 @@ double BareLoad(const std::string& path) {
   return seconds;
 }
 
+// How long a step took, and the longest time in it that the window went
+// without handling its events.
+struct StepTimes {
+  double seconds;
+  double longestGap;
+};
+
+// Runs `step` while a 5 ms timer notes each turn the window gets at its
+// events.
+template <class Step>
+StepTimes Watch(Step step) {
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  const Clock::time_point start = Clock::now();
+  Clock::time_point last = start;
+  double longest = 0;
+  QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+    longest = std::max(longest, Seconds(last));
+    last = Clock::now();
+  });
+  timer.start(5);
+  step();
+  timer.stop();
+  longest = std::max(longest, Seconds(last));
+  return {Seconds(start), longest};
+}
+
 struct WindowTimes {
-  double load;
+  StepTimes load, cut, save;
   double firstPaint;
   double jump;
 };
 
-WindowTimes WindowLoad(const QString& path) {
+// Load, first paint, Ctrl+End, one cut and a save to `target`, all through
+// the window.
+WindowTimes WindowRound(const QString& path, const QString& target) {
   listtrim::TForm1 form;
   form.show();
   QCoreApplication::processEvents();
   form.datei->setText(path);
+  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
 
   WindowTimes times{};
-  Clock::time_point start = Clock::now();
-  form.SpeedButton1->click();  // the handler, through the application's catch
-  times.load = Seconds(start);
+  // The handlers, through the application's catch.
+  times.load = Watch([&] { form.SpeedButton1->click(); });
 
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   form.repaint();
   times.firstPaint = Seconds(start);
 
@@ -77,12 +112,18 @@ WindowTimes WindowLoad(const QString& path) {
   form.liste->viewport()->repaint();
   times.jump = Seconds(start);
 
+  times.cut = Watch([&] { form.SpeedButton2->click(); });
+  times.save = Watch([&] { form.SpeedButton3->click(); });
+
   std::printf(
-      "  window handler:       %7.3f s  (%d rows shown)\n"
+      "  window load:          %7.3f s  (%d rows shown), longest gap %.0f ms\n"
       "  first paint after it: %7.3f ms\n"
-      "  Ctrl+End and repaint: %7.3f ms  (current row %d)\n",
-      times.load, form.liste->model()->rowCount(), times.firstPaint * 1e3, times.jump * 1e3,
-      form.liste->currentIndex().row());
+      "  Ctrl+End and repaint: %7.3f ms  (current row %d)\n"
+      "  window cut:           %7.3f s, longest gap %.0f ms\n"
+      "  window save:          %7.3f s, longest gap %.0f ms\n",
+      times.load.seconds, form.liste->model()->rowCount(), times.load.longestGap * 1e3,
+      times.firstPaint * 1e3, times.jump * 1e3, form.liste->currentIndex().row(), times.cut.seconds,
+      times.cut.longestGap * 1e3, times.save.seconds, times.save.longestGap * 1e3);
   return times;
 }
 
@@ -107,25 +148,31 @@ int main(int argc, char** argv) {
     failed = true;
   });
 
-  std::vector<double> bare, window, paint, jump;
+  const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
+  std::vector<double> bare, window, paint, jump, loadGap, cutGap, saveGap;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
       bare.push_back(BareLoad(path));
-      const WindowTimes times = WindowLoad(QString::fromStdString(path));
-      window.push_back(times.load);
+      const WindowTimes times = WindowRound(QString::fromStdString(path), target);
+      window.push_back(times.load.seconds);
       paint.push_back(times.firstPaint);
       jump.push_back(times.jump);
+      loadGap.push_back(times.load.longestGap);
+      cutGap.push_back(times.cut.longestGap);
+      saveGap.push_back(times.save.longestGap);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bare load failed: %s\n", error.what());
-    return 1;
+    failed = true;
   }
+  QFile::remove(target);
   if (failed) return 1;
   std::printf(
-      "median of %d: bare %.3f s, window %.3f s, window / bare %.3f; "
-      "first paint %.3f ms, Ctrl+End and repaint %.3f ms\n",
+      "median of %d: bare load %.3f s, window load %.3f s, window / bare %.3f; "
+      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; "
+      "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
       rounds, Median(bare), Median(window), Median(window) / Median(bare), Median(paint) * 1e3,
-      Median(jump) * 1e3);
+      Median(jump) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
   return 0;
 }
