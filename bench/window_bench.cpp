@@ -57,6 +57,7 @@ double BareLoad(const std::string& path) {
 struct StepTimes {
   double seconds;
   double longestGap;
+  double gapEnd;  // when the longest gap ended, from the step's start
 };
 
 // Runs `step` while a 5 ms timer notes each turn the window gets at its
@@ -67,16 +68,21 @@ StepTimes Watch(Step step) {
   timer.setTimerType(Qt::PreciseTimer);
   const Clock::time_point start = Clock::now();
   Clock::time_point last = start;
-  double longest = 0;
-  QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-    longest = std::max(longest, Seconds(last));
+  StepTimes times{};
+  auto noteTurn = [&] {
+    if (const double gap = Seconds(last); gap > times.longestGap) {
+      times.longestGap = gap;
+      times.gapEnd = Seconds(start);
+    }
     last = Clock::now();
-  });
+  };
+  QObject::connect(&timer, &QTimer::timeout, &timer, noteTurn);
   timer.start(5);
   step();
   timer.stop();
-  longest = std::max(longest, Seconds(last));
-  return {Seconds(start), longest};
+  noteTurn();
+  times.seconds = Seconds(start);
+  return times;
 }
 
 struct WindowTimes {
@@ -115,15 +121,19 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
   times.cut = Watch([&] { form.SpeedButton2->click(); });
   times.save = Watch([&] { form.SpeedButton3->click(); });
 
+  auto print = [](const char* name, const StepTimes& step) {
+    std::printf("  window %-4s          %7.3f s, longest gap %.0f ms ending at %.3f s\n", name,
+                step.seconds, step.longestGap * 1e3, step.gapEnd);
+  };
+  print("load", times.load);
   std::printf(
-      "  window load:          %7.3f s  (%d rows shown), longest gap %.0f ms\n"
+      "  rows shown:           %d\n"
       "  first paint after it: %7.3f ms\n"
-      "  Ctrl+End and repaint: %7.3f ms  (current row %d)\n"
-      "  window cut:           %7.3f s, longest gap %.0f ms\n"
-      "  window save:          %7.3f s, longest gap %.0f ms\n",
-      times.load.seconds, form.liste->model()->rowCount(), times.load.longestGap * 1e3,
-      times.firstPaint * 1e3, times.jump * 1e3, form.liste->currentIndex().row(), times.cut.seconds,
-      times.cut.longestGap * 1e3, times.save.seconds, times.save.longestGap * 1e3);
+      "  Ctrl+End and repaint: %7.3f ms  (current row %d)\n",
+      form.liste->model()->rowCount(), times.firstPaint * 1e3, times.jump * 1e3,
+      form.liste->currentIndex().row());
+  print("cut", times.cut);
+  print("save", times.save);
   return times;
 }
 
@@ -140,6 +150,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ROUNDS must be 1 or more\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   listtrim::TApplication application(argc, argv);
   bool failed = false;
@@ -149,13 +160,18 @@ int main(int argc, char** argv) {
   });
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
-  std::vector<double> bare, window, paint, jump, loadGap, cutGap, saveGap;
+  std::vector<double> bare, window, ratio, paint, jump, loadGap, cutGap, saveGap;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      bare.push_back(BareLoad(path));
+      // Each goes first every other round: the one after the other may find
+      // the memory the first gave back.
+      if (round % 2 == 1) bare.push_back(BareLoad(path));
       const WindowTimes times = WindowRound(QString::fromStdString(path), target);
+      if (round % 2 == 0) bare.push_back(BareLoad(path));
       window.push_back(times.load.seconds);
+      ratio.push_back(times.load.seconds / bare.back());
+      std::printf("  window / bare:        %7.3f\n", ratio.back());
       paint.push_back(times.firstPaint);
       jump.push_back(times.jump);
       loadGap.push_back(times.load.longestGap);
@@ -169,10 +185,10 @@ int main(int argc, char** argv) {
   QFile::remove(target);
   if (failed) return 1;
   std::printf(
-      "median of %d: bare load %.3f s, window load %.3f s, window / bare %.3f; "
+      "median of %d: bare load %.3f s, window load %.3f s, window / bare %.3f (of the rounds); "
       "first paint %.3f ms, Ctrl+End and repaint %.3f ms; "
       "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
-      rounds, Median(bare), Median(window), Median(window) / Median(bare), Median(paint) * 1e3,
-      Median(jump) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
+      rounds, Median(bare), Median(window), Median(ratio), Median(paint) * 1e3, Median(jump) * 1e3,
+      Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
   return 0;
 }
