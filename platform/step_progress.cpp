@@ -81,7 +81,7 @@ TStepProgress::TStepProgress(QWidget* owner, QString text, Stop stop)
 }
 
 TStepProgress::~TStepProgress() {
-  dialog_.reset();
+  delete dialog_.data();
   if (owner_) owner_->window()->removeEventFilter(this);
   QGuiApplication::restoreOverrideCursor();
 }
@@ -93,8 +93,8 @@ bool TStepProgress::Report(std::uint64_t done, std::uint64_t total) {
   lastLook_ = now;
 
   if (!dialog_ && now >= timing_.showAfter) {
-    dialog_ = std::make_unique<TProgressDialog>(owner_ ? owner_->window() : nullptr, text_,
-                                                stop_ == Stop::kOffered);
+    dialog_ =
+        new TProgressDialog(owner_ ? owner_->window() : nullptr, text_, stop_ == Stop::kOffered);
     dialog_->show();
     // An arrow with the hourglass, to aim at "Abbrechen".
     if (stop_ == Stop::kOffered) QGuiApplication::changeOverrideCursor(Qt::BusyCursor);

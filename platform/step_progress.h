@@ -10,7 +10,6 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 #include "core/progress.h"
 
@@ -87,7 +86,7 @@ class TStepProgress final : public QObject, public StepProgress {
   bool Report(std::uint64_t done, std::uint64_t total) override;
 
   // The dialog while it is up, else null.
-  TProgressDialog* Dialog() const { return dialog_.get(); }
+  TProgressDialog* Dialog() const { return dialog_.data(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,7 +98,7 @@ class TStepProgress final : public QObject, public StepProgress {
   ProgressTiming timing_;
   QElapsedTimer running_;
   std::chrono::milliseconds lastLook_{-1};
-  std::unique_ptr<TProgressDialog> dialog_;
+  QPointer<TProgressDialog> dialog_;  // a child of the owner's window
 };
 
 }  // namespace listtrim
