@@ -231,7 +231,7 @@ TEST_F(MainFormTest, CancellingTheSaveDialogWritesNothing) {
 // The steps on a list long enough to report several times, with the progress
 // dialog up from a step's first report and the window's events handled at
 // every report.
-class StepProgressTest : public MainFormTest {
+class MainFormProgressTest : public MainFormTest {
  protected:
   static constexpr int kLines = 50000;  // the header and 49,999 rows
 
@@ -294,7 +294,7 @@ class StepProgressTest : public MainFormTest {
   int looks_ = 0;
 };
 
-TEST_F(StepProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
+TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
   const QString target = folder.filePath(QStringLiteral("gekürzt.csv"));
   form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
   struct Seen {
@@ -351,7 +351,7 @@ TEST_F(StepProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
   EXPECT_EQ(ReadFile(target), Bytes(LongList(1)));
 }
 
-TEST_F(StepProgressTest, WindowTakesNoClickWhileAStepRuns) {
+TEST_F(MainFormProgressTest, WindowTakesNoClickWhileAStepRuns) {
   int asked = 0;
   form.Save->SetRunner([&](QFileDialog&) {
     ++asked;
@@ -381,7 +381,7 @@ TEST_F(StepProgressTest, WindowTakesNoClickWhileAStepRuns) {
   EXPECT_EQ(errors, std::vector<QString>());
 }
 
-TEST_F(StepProgressTest, AbbrechenDuringALoadKeepsTheRowsReadSoFarWithoutABox) {
+TEST_F(MainFormProgressTest, AbbrechenDuringALoadKeepsTheRowsReadSoFarWithoutABox) {
   look = [](TProgressDialog& dialog, int number) {
     if (number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
   };
@@ -405,7 +405,7 @@ TEST_F(StepProgressTest, AbbrechenDuringALoadKeepsTheRowsReadSoFarWithoutABox) {
   }
 }
 
-TEST_F(StepProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
+TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
   Load(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
   const QString target = WriteFile(QStringLiteral("alt.csv"), "alter Inhalt\r\n");
   form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
@@ -421,7 +421,7 @@ TEST_F(StepProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
             (QStringList{QStringLiteral("alt.csv"), QStringLiteral("lang.csv")}));
 }
 
-TEST_F(StepProgressTest, CutRunsToItsEndWhateverTheUserPresses) {
+TEST_F(MainFormProgressTest, CutRunsToItsEndWhateverTheUserPresses) {
   Load(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
   bool offered = true;
   bool stayedUp = false;
@@ -441,7 +441,7 @@ TEST_F(StepProgressTest, CutRunsToItsEndWhateverTheUserPresses) {
   ExpectStepGone();
 }
 
-TEST_F(StepProgressTest, BusyCursorIsGoneWhenAFailingStepIsReported) {
+TEST_F(MainFormProgressTest, BusyCursorIsGoneWhenAFailingStepIsReported) {
   form.Save->SetRunner([&](QFileDialog&) {
     return std::optional<QString>(folder.filePath(QStringLiteral("fehlt/neu.csv")));
   });
