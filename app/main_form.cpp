@@ -8,6 +8,7 @@
 #include "core/list_steps.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
+#include "platform/step_progress.h"
 
 namespace listtrim {
 namespace {
@@ -108,17 +109,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
-  LoadList(liste->Cells(), datei->text().toStdString());
+  TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
+                         TStepProgress::Stop::kOffered);
+  LoadList(liste->Cells(), datei->text().toStdString(), &progress);
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
-  CutPathColumn(liste->Cells());
+  TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
+                         TStepProgress::Stop::kNotOffered);
+  CutPathColumn(liste->Cells(), &progress);
 }
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
   if (!Save->Execute()) return;
-  SaveList(liste->Cells(), Save->FileName().toStdString());
+  TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
+                         TStepProgress::Stop::kOffered);
+  SaveList(liste->Cells(), Save->FileName().toStdString(), &progress);
 }
 
 }  // namespace listtrim

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "core/progress.h"
+
 namespace listtrim {
 
 TApplication* Application = nullptr;
@@ -56,6 +58,9 @@ int TApplication::Run() { return exec(); }
 void TApplication::CallHandler(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const StepCancelled&) {
+    // The user stopped the step; it left things as a failure would, and
+    // there is nothing to tell.
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {

@@ -43,8 +43,9 @@ class TApplication : public QApplication {
   // Runs the message loop until the main form closes; returns the exit code.
   int Run();
 
-  // Runs `handler` and shows any exception it lets out in the error box;
-  // afterwards the program simply carries on. Every event handler runs
+  // Runs `handler` and shows any exception it lets out in the error box,
+  // except StepCancelled, which the user asked for; afterwards the program
+  // simply carries on. Every event handler runs
   // through here, so nothing is ever thrown into Qt's event loop, which
   // cannot pass exceptions on.
   void CallHandler(const std::function<void()>& handler);

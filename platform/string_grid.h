@@ -20,13 +20,17 @@ class TStringGrid : public QTableView {
   Q_OBJECT
 
  public:
-  // Calls Refresh() on the grid when it goes out of scope, also when a step
-  // fails part-way and its exception passes by: the user then sees what the
-  // step did before it failed.
+  // Holds back the grid's repaints while a step changes its cells, so that a
+  // window repainting during the step keeps showing the list as it was; when
+  // it goes out of scope, also when a step fails part-way and its exception
+  // passes by, calls Refresh(): the user then sees what the step did.
   class RefreshGuard {
    public:
-    explicit RefreshGuard(TStringGrid& grid) : grid_(grid) {}
-    ~RefreshGuard() { grid_.Refresh(); }
+    explicit RefreshGuard(TStringGrid& grid) : grid_(grid) { grid_.setUpdatesEnabled(false); }
+    ~RefreshGuard() {
+      grid_.Refresh();
+      grid_.setUpdatesEnabled(true);
+    }
     RefreshGuard(const RefreshGuard&) = delete;
     RefreshGuard& operator=(const RefreshGuard&) = delete;
 

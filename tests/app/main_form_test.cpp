@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/step_progress.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -31,6 +37,7 @@ class MainFormTest : public testing::Test {
       // What the user sees behind the box.
       rowsBehindBox.push_back(form.liste->model()->rowCount());
       headerBehindBox.push_back(form.liste->horizontalHeader()->isVisibleTo(&form));
+      busyBehindBox.push_back(QGuiApplication::overrideCursor() != nullptr);
     });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -83,6 +90,7 @@ class MainFormTest : public testing::Test {
   std::vector<QString> errors;
   std::vector<int> rowsBehindBox;
   std::vector<bool> headerBehindBox;
+  std::vector<bool> busyBehindBox;
 
  private:
   TApplication::ErrorBox savedBox_;
@@ -218,6 +226,235 @@ TEST_F(MainFormTest, CancellingTheSaveDialogWritesNothing) {
   EXPECT_EQ(errors, std::vector<QString>());
   EXPECT_EQ(ReadFile(existing), QByteArray("alter Inhalt\r\n"));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.csv")});
+}
+
+// The steps on a list long enough to report several times, with the progress
+// dialog up from a step's first report and the window's events handled at
+// every report.
+class MainFormProgressTest : public MainFormTest {
+ protected:
+  static constexpr int kLines = 50000;  // the header and 49,999 rows
+
+  void SetUp() override {
+    savedTiming_ = SetProgressTiming({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] {
+      if (TProgressDialog* dialog = Dialog(); dialog && look) look(*dialog, ++looks_);
+    });
+    MainFormTest::SetUp();
+  }
+  void TearDown() override {
+    MainFormTest::TearDown();
+    SetProgressTiming(savedTiming_);
+  }
+
+  // Line r of the long list: the header, then texts naming their line and a
+  // path of three segments.
+  static QStringList Line(int r, int cuts = 0) {
+    if (r == 0) return {"Name", "Vorname", "Ort", "PLZ", "Strasse", "Telefon", "Nr", "Pfad"};
+    const QString n = QString::number(r);
+    const QString paths[] = {"/daten/" + n + "/liste.csv", "/daten/" + n, "/daten", ""};
+    return {"n" + n, "v" + n, "Ort", "PLZ", "Str. " + n, "Tel", n, paths[cuts]};
+  }
+  static std::vector<QStringList> LongList(int cuts = 0) {
+    std::vector<QStringList> lines;
+    for (int r = 0; r < kLines; ++r) lines.push_back(Line(r, cuts));
+    return lines;
+  }
+  static QByteArray Bytes(const std::vector<QStringList>& lines) {
+    QByteArray bytes;
+    for (const QStringList& line : lines) bytes += line.join(u';').toLatin1() + "\r\n";
+    return bytes;
+  }
+
+  TProgressDialog* Dialog() const { return form.findChild<TProgressDialog*>(); }
+
+  // Clicks `button` while `look` sees each look the step takes at the
+  // window's events with its dialog up, numbered from 1.
+  void ClickWatched(QToolButton* button) {
+    looks_ = 0;
+    ticker_.start(0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ticker_.stop();
+  }
+
+  // Nothing of the step is left: no dialog, no busy cursor, a grid that
+  // repaints.
+  void ExpectStepGone() const {
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form.liste->updatesEnabled());
+  }
+
+  std::function<void(TProgressDialog& dialog, int look)> look;
+
+ private:
+  ProgressTiming savedTiming_;
+  QTimer ticker_;
+  int looks_ = 0;
+};
+
+TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
+  const QString target = folder.filePath(QStringLiteral("gekürzt.csv"));
+  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  struct Seen {
+    QString text;
+    bool stopOffered = false;
+    bool modal = false;
+    std::optional<Qt::CursorShape> cursor;
+    bool gridRepaints = true;
+    int rowsShown = 0;
+  };
+  struct Case {
+    const char* name;
+    QToolButton* TForm1::*button;
+    const char16_t* text;
+    bool stopOffered;
+    Qt::CursorShape cursor;
+    bool gridHeld;
+    int rowsShownDuring;  // body rows: the list as it was before the step
+  };
+  // One after the other on the same window: load, cut, save.
+  const Case cases[] = {
+      {"load", &TForm1::SpeedButton1, u"Liste wird geladen …", true, Qt::BusyCursor, true, 4},
+      {"cut", &TForm1::SpeedButton2, u"Pfade werden gekürzt …", false, Qt::WaitCursor, true,
+       kLines - 1},
+      {"save", &TForm1::SpeedButton3, u"Liste wird gespeichert …", true, Qt::BusyCursor, false,
+       kLines - 1},
+  };
+  form.datei->setText(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Seen seen;
+    look = [&](TProgressDialog& dialog, int number) {
+      if (number > 1) return;
+      seen.text = dialog.Text();
+      seen.stopOffered = dialog.CancelButton() != nullptr && dialog.CancelButton()->isVisible();
+      seen.modal = dialog.isVisible() && QApplication::activeModalWidget() == &dialog &&
+                   dialog.windowModality() == Qt::ApplicationModal;
+      if (const QCursor* cursor = QGuiApplication::overrideCursor()) seen.cursor = cursor->shape();
+      seen.gridRepaints = form.liste->updatesEnabled();
+      seen.rowsShown = form.liste->model()->rowCount();
+    };
+    ClickWatched(form.*c.button);
+
+    EXPECT_EQ(seen.text, QString::fromUtf16(c.text));
+    EXPECT_EQ(seen.stopOffered, c.stopOffered);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.cursor, c.cursor);
+    EXPECT_EQ(seen.gridRepaints, !c.gridHeld);
+    EXPECT_EQ(seen.rowsShown, c.rowsShownDuring);
+    ExpectStepGone();
+  }
+  EXPECT_EQ(errors, std::vector<QString>());
+  EXPECT_EQ(Shown(), LongList(1));
+  EXPECT_EQ(ReadFile(target), Bytes(LongList(1)));
+}
+
+TEST_F(MainFormProgressTest, WindowTakesNoClickWhileAStepRuns) {
+  int asked = 0;
+  form.Save->SetRunner([&](QFileDialog&) {
+    ++asked;
+    return std::optional<QString>();
+  });
+  // A click as the window system delivers it, through the window.
+  auto clickInWindow = [this](QToolButton* button) {
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&form, button->rect().center()));
+  };
+  look = [&](TProgressDialog&, int number) {
+    if (number > 1) return;
+    clickInWindow(form.SpeedButton2);
+    clickInWindow(form.SpeedButton3);
+  };
+  form.datei->setText(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
+  ClickWatched(form.SpeedButton1);
+
+  EXPECT_EQ(Shown(), LongList());
+  EXPECT_EQ(asked, 0);
+  ExpectStepGone();
+
+  // The same click after the step reaches its button.
+  look = nullptr;
+  clickInWindow(form.SpeedButton2);
+  EXPECT_EQ(Shown(), LongList(1));
+  EXPECT_EQ(errors, std::vector<QString>());
+}
+
+TEST_F(MainFormProgressTest, AbbrechenDuringALoadKeepsTheRowsReadSoFarWithoutABox) {
+  look = [](TProgressDialog& dialog, int number) {
+    if (number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+  };
+  form.datei->setText(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
+  ClickWatched(form.SpeedButton1);
+
+  EXPECT_EQ(errors, std::vector<QString>());
+  ExpectStepGone();
+  // As after a read failing part-way: the rows read so far from the top, no
+  // fixed header yet, the columns at their old widths.
+  EXPECT_FALSE(form.liste->horizontalHeader()->isVisible());
+  EXPECT_EQ(ColumnWidths(), std::vector<int>(8, 120));
+  const std::vector<QStringList> shown = Shown();
+  const int rows = static_cast<int>(shown.size()) - 1;
+  ASSERT_GT(rows, 0);
+  ASSERT_LT(rows, kLines);
+  for (int r = 0; r < rows; ++r) {
+    // The row whose line was not read yet may show what it held before.
+    if (r == rows - 1 && shown[r + 1] == QStringList(8, QString())) continue;
+    ASSERT_EQ(shown[r + 1], Line(r)) << "row " << r;
+  }
+}
+
+TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
+  Load(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
+  const QString target = WriteFile(QStringLiteral("alt.csv"), "alter Inhalt\r\n");
+  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  look = [](TProgressDialog& dialog, int number) {
+    if (number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+  };
+  ClickWatched(form.SpeedButton3);
+
+  EXPECT_EQ(errors, std::vector<QString>());
+  ExpectStepGone();
+  EXPECT_EQ(ReadFile(target), QByteArray("alter Inhalt\r\n"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("alt.csv"), QStringLiteral("lang.csv")}));
+}
+
+TEST_F(MainFormProgressTest, CutRunsToItsEndWhateverTheUserPresses) {
+  Load(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
+  bool offered = true;
+  bool stayedUp = false;
+  look = [&](TProgressDialog& dialog, int number) {
+    if (number > 1) return;
+    offered = dialog.CancelButton() != nullptr;
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.close();
+    stayedUp = dialog.isVisible();
+  };
+  ClickWatched(form.SpeedButton2);
+
+  EXPECT_FALSE(offered);
+  EXPECT_TRUE(stayedUp);
+  EXPECT_EQ(errors, std::vector<QString>());
+  EXPECT_EQ(Shown(), LongList(1));
+  ExpectStepGone();
+}
+
+TEST_F(MainFormProgressTest, BusyCursorIsGoneWhenAFailingStepIsReported) {
+  form.Save->SetRunner([&](QFileDialog&) {
+    return std::optional<QString>(folder.filePath(QStringLiteral("fehlt/neu.csv")));
+  });
+  form.datei->setText(folder.filePath(QStringLiteral("fehlt.csv")));
+  for (QToolButton* button : {form.SpeedButton1, form.SpeedButton3}) {
+    SCOPED_TRACE(button->text().toStdString());
+    errors.clear();
+    busyBehindBox.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(busyBehindBox, std::vector<bool>{false});
+    ExpectStepGone();
+  }
 }
 
 }  // namespace

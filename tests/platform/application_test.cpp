@@ -11,6 +11,7 @@
 
 #include "core/cell_grid.h"
 #include "core/errors.h"
+#include "core/progress.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -104,6 +105,15 @@ TEST_F(CentralCatchTest, ShowsTheFailureAndCarriesOn) {
 
   EXPECT_TRUE(carriedOn);
   EXPECT_EQ(shown_, (std::vector<Shown>{{"listtrim", "Datei nicht gefunden."}}));
+}
+
+TEST_F(CentralCatchTest, StepStoppedByTheUserShowsNoBox) {
+  bool carriedOn = false;
+  Application->CallHandler([] { throw StepCancelled(); });
+  Application->CallHandler([&] { carriedOn = true; });
+
+  EXPECT_TRUE(carriedOn);
+  EXPECT_EQ(shown_, std::vector<Shown>());
 }
 
 TEST_F(CentralCatchTest, ShowsGridFailuresWithTheirGermanText) {

@@ -142,6 +142,25 @@ TEST_F(StringGridTest, RefreshGuardRefreshesWhenAStepFails) {
   EXPECT_EQ(Shown(model, 5, 0), QStringLiteral("bis hier"));
 }
 
+TEST_F(StringGridTest, RefreshGuardHoldsBackRepaintsUntilTheStepEnds) {
+  liste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
+  {
+    const TStringGrid::RefreshGuard refresh(liste);
+    cells.SetRowCount(3);
+    cells.SetCell(0, 1, "halb geladen");
+    // The model reads texts as they are; a repaint now would draw the new
+    // text under the old row count.
+    EXPECT_FALSE(liste.updatesEnabled());
+    EXPECT_FALSE(liste.viewport()->updatesEnabled());
+    EXPECT_EQ(model.rowCount(), 4);
+  }
+  EXPECT_TRUE(liste.updatesEnabled());
+  EXPECT_TRUE(liste.viewport()->updatesEnabled());
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("halb geladen"));
+}
+
 TEST_F(StringGridTest, ModelKeepsQtsRulesThroughEveryKindOfRefresh) {
   QAbstractItemModelTester tester(liste.model(),
                                   QAbstractItemModelTester::FailureReportingMode::Warning);

@@ -1,0 +1,120 @@
+#include "platform/step_progress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "platform/application.h"
+
+namespace listtrim {
+namespace {
+
+constexpr int kBarSteps = 1000;
+
+ProgressTiming currentTiming;
+
+}  // namespace
+
+TProgressDialog::TProgressDialog(QWidget* owner, const QString& text, bool cancellable)
+    : QDialog(owner), label_(new QLabel(text, this)), bar_(new QProgressBar(this)) {
+  setObjectName(QStringLiteral("Fortschritt"));
+  setWindowTitle(Application ? Application->Title() : QString());
+  setWindowModality(Qt::ApplicationModal);
+  setMinimumWidth(320);
+
+  bar_->setRange(0, kBarSteps);
+  bar_->setValue(0);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label_);
+  layout->addWidget(bar_);
+  if (cancellable) {
+    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton_->setObjectName(QStringLiteral("Abbrechen"));
+    connect(cancelButton_, &QPushButton::clicked, this, &TProgressDialog::Cancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons);
+  }
+}
+
+void TProgressDialog::SetProgress(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) {
+    bar_->setRange(0, 0);
+    return;
+  }
+  bar_->setRange(0, kBarSteps);
+  const double part = done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+  bar_->setValue(static_cast<int>(part * kBarSteps));
+}
+
+void TProgressDialog::Cancel() {
+  if (!cancelButton_) return;
+  cancelled_ = true;
+  // The dialog stays up until the step has stopped, so the window behind it
+  // takes no click in between.
+  cancelButton_->setEnabled(false);
+}
+
+// Escape: the same as "Abbrechen" where it is offered. The dialog never
+// closes itself; its step's end takes it away.
+void TProgressDialog::reject() { Cancel(); }
+
+void TProgressDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Cancel();
+}
+
+ProgressTiming SetProgressTiming(ProgressTiming newTiming) {
+  return std::exchange(currentTiming, newTiming);
+}
+
+TStepProgress::TStepProgress(QWidget* owner, QString text, Stop stop)
+    : owner_(owner), text_(std::move(text)), stop_(stop), timing_(currentTiming) {
+  running_.start();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (owner_) owner_->window()->installEventFilter(this);
+}
+
+TStepProgress::~TStepProgress() {
+  delete dialog_.data();
+  if (owner_) owner_->window()->removeEventFilter(this);
+  QGuiApplication::restoreOverrideCursor();
+}
+
+bool TStepProgress::Report(std::uint64_t done, std::uint64_t total) {
+  if (dialog_ && dialog_->WasCancelled()) return false;
+  const std::chrono::milliseconds now(running_.elapsed());
+  if (lastLook_.count() >= 0 && now - lastLook_ < timing_.lookEvery) return true;
+  lastLook_ = now;
+
+  if (!dialog_ && now >= timing_.showAfter) {
+    dialog_ =
+        new TProgressDialog(owner_ ? owner_->window() : nullptr, text_, stop_ == Stop::kOffered);
+    dialog_->show();
+    // An arrow with the hourglass, to aim at "Abbrechen".
+    if (stop_ == Stop::kOffered) QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+  }
+  if (dialog_) dialog_->SetProgress(done, total);
+  // Until the modal dialog is up, a click would reach the window in the
+  // middle of the step: it waits, as it would behind a busy thread.
+  QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents
+                                          : QEventLoop::ExcludeUserInputEvents);
+  return !(dialog_ && dialog_->WasCancelled());
+}
+
+bool TStepProgress::eventFilter(QObject* watched, QEvent* event) {
+  // The window stays open until its step has ended: the step works on what
+  // the window holds.
+  if (event->type() == QEvent::Close) {
+    event->ignore();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace listtrim
