@@ -14,6 +14,8 @@ constexpr int kSavedColumns = 8;
 // cost nothing.
 constexpr int kRowsPerReport = 4096;
 
+constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
+
 bool DueForReport(int row) { return row % kRowsPerReport == 0; }
 
 }  // namespace
@@ -23,7 +25,7 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
   LoadList(liste, file, progress);
 }
 
-void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress) {
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
   TextReader reader(file);
   std::array<std::string_view, kListFields> fields;
   int z = -1;
@@ -32,6 +34,7 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress) {
     if (progress && DueForReport(z + 1) && !progress->Report(reader.BytesRead(), file.Size())) {
       throw StepCancelled();
     }
+    if (z + 1 >= rowLimit) throw Exception(kTooManyRows);
     ++z;
     // The row count grows before the line is read: a failed read leaves the
     // new row showing what it held before.

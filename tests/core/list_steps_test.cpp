@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,55 @@ TEST(LoadList, AReadFailingPartWayKeepsTheRowsReadSoFar) {
   EXPECT_EQ(liste.Cell(0, 2), "c");
   EXPECT_EQ(liste.Cell(0, 3), "old 3") << "the failed line's row keeps its old text";
   EXPECT_EQ(liste.ColWidth(7), 120);
+}
+
+// Hands out a text in reads of at most `chunk` bytes, then reports its end.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes, std::size_t chunk = std::size_t{1} << 30)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = bytes_.copy(buffer, std::min(size, chunk_), position_);
+    position_ += n;
+    return n;
+  }
+  void Close() override { closed = true; }
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool closed = false;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t position_ = 0;
+};
+
+// The grid's rows are counted in an int; a list with more lines than that
+// ends with an error of its own and keeps the rows read, as a failed read
+// would. A low limit stands in for the real one.
+TEST(LoadList, AListWithMoreLinesThanTheGridTakesFailsClearly) {
+  struct Case {
+    int lines;
+    const char* error;
+    int rows;
+  };
+  const Case table[] = {
+      {2, "no error", 2},
+      {3, "no error", 3},
+      {4, "Die Liste hat zu viele Zeilen", 3},
+      {9, "Die Liste hat zu viele Zeilen", 3},
+  };
+  for (const Case& c : table) {
+    CellGrid liste = MakeListe();
+    for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
+    std::string bytes;
+    for (int i = 0; i < c.lines; ++i) bytes += "line " + std::to_string(i) + ";x\n";
+    StringSource source(bytes);
+    EXPECT_EQ(ErrorText([&] { LoadList(liste, source, nullptr, 3); }), c.error) << c.lines;
+    EXPECT_EQ(liste.RowCount(), c.rows) << c.lines;
+    EXPECT_EQ(liste.Cell(0, 2), c.lines > 2 ? "line 2" : "old") << c.lines;
+    EXPECT_EQ(liste.Cell(0, 3), "old") << c.lines;
+    EXPECT_EQ(liste.ColWidth(7), c.error == std::string("no error") ? 400 : 120) << c.lines;
+  }
 }
 
 TEST(CutPathColumn, CutsColumnSevenUnderTheHeaderAtTheLastSlash) {
