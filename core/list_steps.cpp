@@ -1,9 +1,11 @@
 #include "core/list_steps.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
-#include "core/take_field.h"
+#include "core/field_splitter.h"
 
 namespace listtrim {
 namespace {
@@ -26,8 +28,14 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
 }
 
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+  // Only the columns a view shows or a save writes are stored; the other
+  // fields of a line are never looked at, and their columns are emptied
+  // as storing them would have replaced what they held.
+  const std::size_t kept = static_cast<std::size_t>(
+      std::clamp(std::max(liste.ColCount(), kSavedColumns), 0, kListFields));
+  std::array<std::size_t, kListFields> ends{};
+  const std::span<std::size_t> keptEnds(ends.data(), kept);
   TextReader reader(file);
-  std::array<std::string_view, kListFields> fields;
   int z = -1;
   while (!reader.AtEnd()) {
     // Stopping here leaves the grid as a read failing at the next line would.
@@ -39,9 +47,9 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
     // The row count grows before the line is read: a failed read leaves the
     // new row showing what it held before.
     liste.SetRowCount(z + 1);
-    std::string_view line = reader.ReadLine();
-    for (auto& field : fields) TakeField(line, kListSeparator, field);
-    liste.SetRow(z, fields);
+    const std::string_view line = reader.ReadLine();
+    SplitFields(line, kListSeparator, keptEnds, liste.BeginRow(line.size() + kSplitSlack, kept));
+    liste.EndRow(z, keptEnds, kListFields);
   }
   file.Close();
   if (progress) progress->Report(reader.BytesRead(), file.Size());
