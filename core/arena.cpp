@@ -56,7 +56,15 @@ void Arena::StartNewBlock() {
 }
 
 void Arena::Release(const std::uint8_t* p, std::size_t size) {
-  auto block = std::prev(blocks_.upper_bound(reinterpret_cast<std::uintptr_t>(p)));
+  const auto address = reinterpret_cast<std::uintptr_t>(p);
+  // Releases come in runs from one block (a cut goes through the rows in
+  // the order they were stored), so the last block found is tried first.
+  auto block = lastReleased_;
+  if (block == blocks_.end() || address < block->first ||
+      address >= block->first + block->second.capacity) {
+    block = std::prev(blocks_.upper_bound(address));
+  }
+  lastReleased_ = block;
   block->second.live -= size;
   live_ -= size;
   if (block->second.live > 0) return;
@@ -74,6 +82,7 @@ void Arena::Free(Blocks::iterator block) {
   mapped_ -= block->second.capacity;
   ::munmap(reinterpret_cast<void*>(block->first), block->second.capacity);
   if (block == current_) current_ = blocks_.end();
+  if (block == lastReleased_) lastReleased_ = blocks_.end();
   blocks_.erase(block);
 }
 

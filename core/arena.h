@@ -48,6 +48,7 @@ class Arena {
 
   Blocks blocks_;  // by start address
   Blocks::iterator current_ = blocks_.end();
+  Blocks::iterator lastReleased_ = blocks_.end();
   std::size_t nextCapacity_ = std::size_t{32} << 10;
   std::size_t used_ = 0;
   std::size_t live_ = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "core/arena.h"
 #include "core/errors.h"
@@ -108,6 +107,21 @@ struct Record {
   std::size_t total;  // the end of the last field
 };
 
+template <typename T>
+std::string_view FieldOf(const std::uint8_t* table, std::size_t i) {
+  const std::uint8_t* numbers = table + 1;
+  const auto at = [numbers](std::size_t k) {
+    return static_cast<std::size_t>(LoadAs<T>(numbers + sizeof(T) * k));
+  };
+  const std::size_t count = at(0);
+  if (i >= count) return {};
+  const std::size_t begin = i == 0 ? 0 : at(i);
+  return {reinterpret_cast<const char*>(table) - at(count) + begin, at(i + 1) - begin};
+}
+
+// The end table of a row without fields: width 1, count 0.
+constexpr std::uint8_t kNoFields[] = {1, 0};
+
 void CheckIndex(int col, int row) {
   if (col < 0 || row < 0) throw EInvalidGridOperation(kIndexOutOfRange);
 }
@@ -130,30 +144,43 @@ const std::uint8_t* CellGrid::RowRecord(int row) const {
 std::string_view CellGrid::Cell(int col, int row) const {
   CheckIndex(col, row);
   const std::uint8_t* record = RowRecord(row);
-  return record ? Record(record).Field(static_cast<std::size_t>(col)) : std::string_view();
+  if (!record) return {};
+  // Record::Field, with the number width known at compile time: this is
+  // what a view's paint and a save call for every cell.
+  const auto c = static_cast<std::size_t>(col);
+  switch (record[0]) {
+    case 1:
+      return FieldOf<std::uint8_t>(record, c);
+    case 2:
+      return FieldOf<std::uint16_t>(record, c);
+    case 4:
+      return FieldOf<std::uint32_t>(record, c);
+    default:
+      return FieldOf<std::uint64_t>(record, c);
+  }
 }
 
 void CellGrid::SetCell(int col, int row, std::string_view text) {
   CheckIndex(col, row);
   const std::size_t c = static_cast<std::size_t>(col);
   const std::uint8_t* record = RowRecord(row);
-  const std::optional<Record> old = record ? std::optional<Record>(record) : std::nullopt;
-  const std::size_t count = old ? old->count : 0;
-  if (c < count && text.size() <= old->End(c) - old->Begin(c)) {
+  const Record old(record ? record : kNoFields);
+  const std::size_t count = old.count;
+  if (c < count && text.size() <= old.End(c) - old.Begin(c)) {
     // Shrinking in place: the text goes where the old one was, the later
     // fields and the end table close the gap, and the freed bytes are
     // released. Cutting the last field moves only the table.
-    char* bytes = const_cast<char*>(old->Bytes());
-    char* start = bytes + old->Begin(c);
-    const std::size_t gap = old->End(c) - old->Begin(c) - text.size();
+    char* bytes = const_cast<char*>(old.Bytes());
+    char* start = bytes + old.Begin(c);
+    const std::size_t gap = old.End(c) - old.Begin(c) - text.size();
     if (!text.empty()) std::memmove(start, text.data(), text.size());
     if (gap == 0) return;
-    std::memmove(start + text.size(), bytes + old->End(c), old->total - old->End(c));
-    auto* table = reinterpret_cast<std::uint8_t*>(bytes + old->total - gap);
-    std::memmove(table, record, TableSize(old->width, count));
+    std::memmove(start + text.size(), bytes + old.End(c), old.total - old.End(c));
+    auto* table = reinterpret_cast<std::uint8_t*>(bytes + old.total - gap);
+    std::memmove(table, record, TableSize(old.width, count));
     for (std::size_t i = c; i < count; ++i) {
-      std::uint8_t* end = table + 1 + old->width * (1 + i);
-      Store(end, old->width, Load(end, old->width) - gap);
+      std::uint8_t* end = table + 1 + old.width * (1 + i);
+      Store(end, old.width, Load(end, old.width) - gap);
     }
     rows_[static_cast<std::size_t>(row)] = table;
     arena_->Release(reinterpret_cast<const std::uint8_t*>(bytes), gap);
@@ -162,7 +189,7 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
   if (text.empty() && c >= count) return;
 
   std::vector<std::string_view> fields(std::max(c + 1, count));
-  for (std::size_t i = 0; i < count; ++i) fields[i] = old->Field(i);
+  for (std::size_t i = 0; i < count; ++i) fields[i] = old.Field(i);
   fields[c] = text;
   PutRecord(row, fields);
 }
