@@ -269,7 +269,7 @@ void CellGrid::Place(int row, const std::uint8_t* record) {
   Abandon(row);
   if (r >= rows_.size()) {
     if (!record) return;
-    rows_.resize(r + 1, nullptr);
+    rows_.Grow(r + 1);
   }
   rows_[r] = record;
   if (record) Compact();

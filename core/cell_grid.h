@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_index.h"
+
 namespace listtrim {
 
 class Arena;
@@ -82,7 +84,7 @@ class CellGrid {
   int defaultRowHeight_;
   std::vector<int> colWidths_;
   // Each row's record, pointing at its end table; null: no text in the row.
-  std::vector<const std::uint8_t*> rows_;
+  RowIndex rows_;
   std::unique_ptr<Arena> arena_;
   std::uint8_t* room_ = nullptr;  // given out by BeginRow()
 };
