@@ -16,7 +16,10 @@ namespace listtrim {
 // StepCancelled and leaves behind what a failure at that point would.
 
 // Every line of a list file goes into one row, its first kListFields fields
-// in columns 0 to kListFields - 1.
+// in columns 0 to kListFields - 1. Of these, a load stores only the columns
+// the grid shows and a save writes (at least 0 to 7); the others can never
+// be seen, so their cells are left empty instead of holding bytes nobody
+// reads. Texts stored in columns from kListFields on stay as they were.
 inline constexpr int kListFields = 42;
 inline constexpr char kListSeparator = ';';
 // The most lines a list may have: the grid counts its rows in an int.
