@@ -29,7 +29,7 @@ constexpr char kCanary = '\x5a';
 std::vector<std::string> BySplitFields(const std::string& text, std::size_t count) {
   // The line in a buffer of its own size, so reading past it is caught by
   // the sanitizer build.
-  const std::unique_ptr<char[]> line(new char[text.size() + 1]);
+  const std::unique_ptr<char[]> line(new char[text.size()]);
   text.copy(line.get(), text.size());
   std::vector<char> out(text.size() + kSplitSlack + 32, kCanary);
   std::vector<std::size_t> ends(count, 999);
