@@ -1,18 +1,22 @@
 // Speed and memory of the steps on lists of the size the tool is used with: a
-// list of a million lines should load in about a second on two cores, keep
-// close to its own bytes in memory, and cut and save quickly.
+// list of a million lines should load, be cut once and be saved in a quarter
+// of the time mawk takes for the same, and keep less than half its own size
+// in memory.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/process_stats.h"
 #include "bench/sample_files.h"
 #include "bench/sample_list.h"
 #include "core/cell_grid.h"
+#include "core/field_splitter.h"
 #include "core/list_steps.h"
 #include "core/take_field.h"
 
@@ -63,6 +67,29 @@ void BM_TakeField(benchmark::State& state) {
   state.counters["line_B"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_TakeField);
+
+// What a load does with a line instead: the shown fields cut off in one
+// pass, their bytes written one after another.
+void BM_SplitFields(benchmark::State& state) {
+  SampleList sample;
+  std::string text;
+  sample.AppendLine(text);
+  text.clear();
+  sample.AppendLine(text);
+  text.resize(text.size() - 2);
+
+  std::vector<char> out(text.size() + kSplitSlack);
+  std::array<std::size_t, kShownFields> ends{};
+  for (auto _ : state) {
+    SplitFields(text, kListSeparator, ends, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(ends);
+  }
+  const auto lines = static_cast<double>(state.iterations());
+  state.counters["fields"] = Counter(lines * kShownFields, Counter::kIsRate);
+  state.counters["MB"] = Counter(lines * static_cast<double>(text.size()) / kMB, Counter::kIsRate);
+}
+BENCHMARK(BM_SplitFields);
 
 // Step "1" into a grid as the window has it at start.
 void BM_LoadList(benchmark::State& state) {

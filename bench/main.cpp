@@ -4,6 +4,8 @@
 //
 //   listtrim_bench --write-list LINES FILE   writes a sample list of LINES data lines
 //   listtrim_bench --load FILE [TIMES]       loads FILE TIMES times into one grid
+//   listtrim_bench --steps FILE OUT          load FILE, one cut, save to OUT, as
+//                                            the window's three clicks would
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,9 @@ namespace {
 using listtrim::bench::Megabytes;
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s --write-list LINES FILE | --load FILE [TIMES]\n", program);
+  std::fprintf(stderr,
+               "usage: %s --write-list LINES FILE | --load FILE [TIMES] | --steps FILE OUT\n",
+               program);
   return 2;
 }
 
@@ -56,6 +60,25 @@ int Load(const char* path, int times) {
   return 0;
 }
 
+int Steps(const char* path, const char* out) {
+  using Clock = std::chrono::steady_clock;
+  listtrim::CellGrid liste(8, 120, 18);
+  const auto start = Clock::now();
+  listtrim::LoadList(liste, path);
+  const auto loaded = Clock::now();
+  listtrim::CutPathColumn(liste);
+  const auto cut = Clock::now();
+  listtrim::SaveList(liste, out);
+  const auto saved = Clock::now();
+  const auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  std::printf("load %.3f s, cut %.3f s, save %.3f s, all %.3f s, %d rows, peak rss %.1f MB\n",
+              seconds(start, loaded), seconds(loaded, cut), seconds(cut, saved),
+              seconds(start, saved), liste.RowCount(), Megabytes(listtrim::bench::PeakRssBytes()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,11 +90,12 @@ int main(int argc, char** argv) {
     if (mode == "--load" && (argc == 3 || argc == 4)) {
       return Load(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
     }
+    if (mode == "--steps" && argc == 4) return Steps(argv[2], argv[3]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (mode == "--write-list" || mode == "--load") return Usage(argv[0]);
+  if (mode == "--write-list" || mode == "--load" || mode == "--steps") return Usage(argv[0]);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

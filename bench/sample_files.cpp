@@ -52,7 +52,7 @@ std::uint64_t KeptFieldBytes(const std::string& path) {
   while (!reader.AtEnd()) {
     std::string_view line = reader.ReadLine();
     std::string_view field;
-    for (int i = 0; i < kListFields; ++i) {
+    for (int i = 0; i < kShownFields; ++i) {
       TakeField(line, kListSeparator, field);
       kept += field.size();
     }

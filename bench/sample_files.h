@@ -36,8 +36,12 @@ class SampleFiles {
   std::map<int, List> lists_;
 };
 
-// The bytes of the first 42 fields of every line of `path`, taken apart as a
-// load takes them: what a grid has to keep at the least.
+// The fields of a line a load stores: those the window shows and a save
+// writes. The others can never be seen, so they are not kept.
+inline constexpr int kShownFields = 8;
+
+// The bytes of the first kShownFields fields of every line of `path`, taken
+// apart as a load takes them: what a grid has to keep at the least.
 std::uint64_t KeptFieldBytes(const std::string& path);
 
 }  // namespace listtrim::bench

@@ -18,16 +18,23 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
 
   std::uint8_t* Allocate(std::size_t size);
+  // Room for `size` bytes at the start of the next allocation, which
+  // Commit() then makes of the size actually written (at most `size`).
+  // Nothing else may be allocated in between.
+  std::uint8_t* Reserve(std::size_t size);
+  void Commit(std::size_t size);
   // Marks `size` bytes of the allocation at or around `p` as no longer used.
   void Release(const std::uint8_t* p, std::size_t size);
 
   // Sends later allocations to a new block.
-  void StartNewBlock() { current_ = blocks_.end(); }
+  void StartNewBlock();
 
   // Bytes handed out from blocks still held, released ones included.
   std::size_t Used() const { return used_; }
   // Bytes handed out and not released.
   std::size_t Live() const { return live_; }
+  // Bytes of the blocks taken from the system and not given back.
+  std::size_t Mapped() const { return mapped_; }
 
  private:
   struct Block {
@@ -41,9 +48,11 @@ class Arena {
 
   Blocks blocks_;  // by start address
   Blocks::iterator current_ = blocks_.end();
+  Blocks::iterator lastReleased_ = blocks_.end();
   std::size_t nextCapacity_ = std::size_t{32} << 10;
   std::size_t used_ = 0;
   std::size_t live_ = 0;
+  std::size_t mapped_ = 0;
 };
 
 }  // namespace listtrim

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_index.h"
+
 namespace listtrim {
 
 class Arena;
@@ -19,9 +21,10 @@ class Arena;
 // counts: such texts are not shown, but they stay stored and appear again
 // when the counts grow. Changing RowCount never discards a text.
 //
-// Storage is compact: each row is one record in an arena (its field lengths,
-// then its bytes), so a grid of millions of rows costs its bytes plus a few
-// bytes per field, and no heap string per cell. A text returned by Cell()
+// Storage is compact: each row is one record in an arena (its fields' bytes,
+// then where each field ends), so a grid of millions of rows costs its bytes
+// plus a few bytes per field, and no heap string per cell. Reading any cell
+// takes the same few steps, whatever its column. A text returned by Cell()
 // stays valid until the next write to the grid.
 class CellGrid {
  public:
@@ -38,6 +41,15 @@ class CellGrid {
   // Stores fields[i] in column i of `row`, as SetCell would for each, in one
   // step. Texts in columns from fields.size() on stay as they were.
   void SetRow(int row, std::span<const std::string_view> fields);
+
+  // Writing a row straight into the storage, as a load does, without a copy:
+  // BeginRow() gives room for `maxBytes` bytes, where the caller writes the
+  // texts of columns 0, 1, ... one after another; EndRow() then stores them
+  // as `row`, column i ending at ends[i] (counted from the room's start).
+  // Columns from ends.size() to clearUpTo - 1 become empty, later ones keep
+  // their texts. Nothing else may write to the grid in between.
+  char* BeginRow(std::size_t maxBytes, std::size_t columns);
+  void EndRow(int row, std::span<const std::size_t> ends, std::size_t clearUpTo);
 
   int RowCount() const { return rowCount_; }
   // A count of 0 or less is taken as 1; a fixed-row count that would not fit
@@ -62,6 +74,7 @@ class CellGrid {
  private:
   const std::uint8_t* RowRecord(int row) const;
   void PutRecord(int row, std::span<const std::string_view> fields);
+  void Place(int row, const std::uint8_t* record);
   void Abandon(int row);
   void Compact();
 
@@ -70,8 +83,10 @@ class CellGrid {
   int fixedRows_ = 1;
   int defaultRowHeight_;
   std::vector<int> colWidths_;
-  std::vector<const std::uint8_t*> rows_;  // null: a row never written
+  // Each row's record, pointing at its end table; null: no text in the row.
+  RowIndex rows_;
   std::unique_ptr<Arena> arena_;
+  std::uint8_t* room_ = nullptr;  // given out by BeginRow()
 };
 
 }  // namespace listtrim

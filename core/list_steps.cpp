@@ -1,11 +1,13 @@
 #include "core/list_steps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "core/field_splitter.h"
 #include "core/output_file.h"
-#include "core/take_field.h"
 
 namespace listtrim {
 namespace {
@@ -16,6 +18,8 @@ constexpr int kSavedColumns = 8;
 // cost nothing.
 constexpr int kRowsPerReport = 4096;
 
+constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
+
 bool DueForReport(int row) { return row % kRowsPerReport == 0; }
 
 }  // namespace
@@ -25,22 +29,29 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
   LoadList(liste, file, progress);
 }
 
-void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress) {
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+  // Only the columns a view shows or a save writes are stored; the other
+  // fields of a line are never looked at, and their columns are emptied
+  // as storing them would have replaced what they held.
+  const std::size_t kept = static_cast<std::size_t>(
+      std::clamp(std::max(liste.ColCount(), kSavedColumns), 0, kListFields));
+  std::array<std::size_t, kListFields> ends{};
+  const std::span<std::size_t> keptEnds(ends.data(), kept);
   TextReader reader(file);
-  std::array<std::string_view, kListFields> fields;
   int z = -1;
   while (!reader.AtEnd()) {
     // Stopping here leaves the grid as a read failing at the next line would.
     if (progress && DueForReport(z + 1) && !progress->Report(reader.BytesRead(), file.Size())) {
       throw StepCancelled();
     }
+    if (z + 1 >= rowLimit) throw Exception(kTooManyRows);
     ++z;
     // The row count grows before the line is read: a failed read leaves the
     // new row showing what it held before.
     liste.SetRowCount(z + 1);
-    std::string_view line = reader.ReadLine();
-    for (auto& field : fields) TakeField(line, kListSeparator, field);
-    liste.SetRow(z, fields);
+    const std::string_view line = reader.ReadLine();
+    SplitFields(line, kListSeparator, keptEnds, liste.BeginRow(line.size() + kSplitSlack, kept));
+    liste.EndRow(z, keptEnds, kListFields);
   }
   file.Close();
   if (progress) progress->Report(reader.BytesRead(), file.Size());

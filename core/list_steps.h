@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "core/cell_grid.h"
@@ -15,16 +16,24 @@ namespace listtrim {
 // StepCancelled and leaves behind what a failure at that point would.
 
 // Every line of a list file goes into one row, its first kListFields fields
-// in columns 0 to kListFields - 1.
+// in columns 0 to kListFields - 1. Of these, a load stores only the columns
+// the grid shows and a save writes (at least 0 to 7); the others can never
+// be seen, so their cells are left empty instead of holding bytes nobody
+// reads. Texts stored in columns from kListFields on stay as they were.
 inline constexpr int kListFields = 42;
 inline constexpr char kListSeparator = ';';
+// The most lines a list may have: the grid counts its rows in an int.
+inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 
 // Step 1: reads the list file `fileName` into `liste`, one row per line, the
 // first line as the fixed header row; then widens the path column.
 void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
 // The same on an open source, which it closes after the last line. Progress
-// counts the source's bytes out of its Size().
-void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr);
+// counts the source's bytes out of its Size(). A list of more than `rowLimit`
+// lines fails with "Die Liste hat zu viele Zeilen" once `rowLimit` rows are
+// stored, leaving the grid as a read failing there would.
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,
+              int rowLimit = kMaxListRows);
 
 // Step 2: cuts the path column (column 7) of every row under the header at
 // its last slash; a value without a slash becomes empty.

@@ -111,6 +111,8 @@ bool TextReader::AtEnd() {
 
 std::string_view TextReader::ReadLine() {
   line_.clear();
+  // Every call starts at a line start, where a 26 ends the input for good.
+  if (AtEnd()) return line_;
   bool spans = false;
   for (;;) {
     if (begin_ == end_ && !Fill()) break;

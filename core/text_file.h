@@ -50,8 +50,8 @@ class TextReader {
 
   // True when no bytes are left or the next one is a 26.
   bool AtEnd();
-  // The next line without its end; empty at the end of the input. The view
-  // stays valid until the next call.
+  // The next line without its end; empty at the end of the input, and so
+  // also at a 26 that ended it. The view stays valid until the next call.
   std::string_view ReadLine();
   // Bytes taken from the source so far.
   std::uint64_t BytesRead() const { return bytesRead_; }

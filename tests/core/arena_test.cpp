@@ -41,5 +41,21 @@ TEST(Arena, CountsPartialReleases) {
   EXPECT_EQ(arena.Used(), 10u) << "the emptied block is gone";
 }
 
+// A block that empties while it is the current one must not stay mapped once
+// later allocations have moved on, nor hold a large size for nothing.
+TEST(Arena, GivesBackAnEmptiedCurrentBlock) {
+  Arena arena;
+  arena.Allocate(12);
+  for (std::size_t mb = 20; mb <= 50; mb += 10) {
+    arena.StartNewBlock();
+    std::uint8_t* big = arena.Allocate(mb << 20);
+    std::memset(big, 1, mb << 20);
+    arena.Release(big, mb << 20);
+    arena.Allocate(12);
+  }
+  EXPECT_EQ(arena.Live(), 5u * 12);
+  EXPECT_LT(arena.Mapped(), std::size_t{34} << 20) << "two ordinary blocks at most";
+}
+
 }  // namespace
 }  // namespace listtrim

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,25 @@ TEST_F(LoadListTest, AnEmptyLastLineGivesAnEmptyRow) {
   EXPECT_EQ(Shown(liste_)[2], std::vector<std::string>(8, ""));
 }
 
-TEST_F(LoadListTest, KeepsFortyTwoFieldsOfEveryLine) {
+// A line's fields after the eighth can never be shown, cut or saved, so a
+// load stores none of them; it empties columns 8 to 41 as storing them
+// would have, and leaves texts stored beyond column 41 alone.
+TEST_F(LoadListTest, StoresTheShownColumnsAndEmptiesTheRestOfFortyTwo) {
+  liste_.SetCell(20, 1, "old twenty");
+  liste_.SetCell(42, 1, "old forty-two");
+  liste_.SetCell(45, 2, "old forty-five");
   std::string line;
   for (int i = 0; i < 50; ++i) line.append("f").append(std::to_string(i)).append(";");
-  ASSERT_EQ(Load("h\n" + line + "\n"), "no error");
+  ASSERT_EQ(Load("h\n" + line + "\n" + line + "\n"), "no error");
+  for (int r = 1; r < 3; ++r) {
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(liste_.Cell(c, r), "f" + std::to_string(c)) << c;
+    for (int c = 8; c < 42; ++c) EXPECT_EQ(liste_.Cell(c, r), "") << c;
+  }
+  EXPECT_EQ(liste_.Cell(42, 1), "old forty-two");
+  EXPECT_EQ(liste_.Cell(45, 2), "old forty-five");
+  liste_.SetCell(30, 1, "set after the load");
+  EXPECT_EQ(liste_.Cell(30, 1), "set after the load");
   EXPECT_EQ(liste_.Cell(7, 1), "f7");
-  EXPECT_EQ(liste_.Cell(41, 1), "f41");
-  EXPECT_EQ(liste_.Cell(42, 1), "");
 }
 
 TEST_F(LoadListTest, ASecondFileReplacesTheRowsItHas) {
@@ -147,6 +160,116 @@ TEST(LoadList, AReadFailingPartWayKeepsTheRowsReadSoFar) {
   EXPECT_EQ(liste.Cell(0, 2), "c");
   EXPECT_EQ(liste.Cell(0, 3), "old 3") << "the failed line's row keeps its old text";
   EXPECT_EQ(liste.ColWidth(7), 120);
+}
+
+// Hands out a text in reads of at most `chunk` bytes, then reports its end.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes, std::size_t chunk = std::size_t{1} << 30)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = bytes_.copy(buffer, std::min(size, chunk_), position_);
+    position_ += n;
+    return n;
+  }
+  void Close() override { closed = true; }
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool closed = false;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t position_ = 0;
+};
+
+// The grid's rows are counted in an int; a list with more lines than that
+// ends with an error of its own and keeps the rows read, as a failed read
+// would. A low limit stands in for the real one.
+TEST(LoadList, AListWithMoreLinesThanTheGridTakesFailsClearly) {
+  struct Case {
+    int lines;
+    const char* error;
+    int rows;
+  };
+  const Case table[] = {
+      {2, "no error", 2},
+      {3, "no error", 3},
+      {4, "Die Liste hat zu viele Zeilen", 3},
+      {9, "Die Liste hat zu viele Zeilen", 3},
+  };
+  for (const Case& c : table) {
+    CellGrid liste = MakeListe();
+    for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
+    std::string bytes;
+    for (int i = 0; i < c.lines; ++i) bytes += "line " + std::to_string(i) + ";x\n";
+    StringSource source(bytes);
+    EXPECT_EQ(ErrorText([&] { LoadList(liste, source, nullptr, 3); }), c.error) << c.lines;
+    EXPECT_EQ(liste.RowCount(), c.rows) << c.lines;
+    EXPECT_EQ(liste.Cell(0, 2), c.lines > 2 ? "line 2" : "old") << c.lines;
+    EXPECT_EQ(liste.Cell(0, 3), "old") << c.lines;
+    EXPECT_EQ(liste.ColWidth(7), c.error == std::string("no error") ? 400 : 120) << c.lines;
+  }
+}
+
+// Remembers every report; says stop at report number `stopAt` (from 1).
+class RecordingProgress : public StepProgress {
+ public:
+  explicit RecordingProgress(std::size_t stopAt = 0) : stopAt_(stopAt) {}
+  bool Report(std::uint64_t done, std::uint64_t total) override {
+    reports.emplace_back(done, total);
+    return reports.size() != stopAt_;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+
+ private:
+  std::size_t stopAt_;
+};
+
+std::string NumberedLines(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += "z" + std::to_string(i) + ";a;b;c;d;e;f;/p/" + std::to_string(i) + "\n";
+  return bytes;
+}
+
+TEST(LoadList, ReportsTheBytesReadAndEndsWithTheWhole) {
+  CellGrid liste = MakeListe();
+  StringSource source(NumberedLines(10000), 4096);
+  RecordingProgress progress;
+  LoadList(liste, source, &progress);
+  ASSERT_GE(progress.reports.size(), 3u);
+  for (std::size_t i = 1; i < progress.reports.size(); ++i) {
+    EXPECT_LE(progress.reports[i - 1].first, progress.reports[i].first);
+  }
+  EXPECT_EQ(progress.reports.back(), std::make_pair(source.Size(), source.Size()));
+  EXPECT_EQ(liste.RowCount(), 10000);
+}
+
+// Told to stop, a load leaves the grid as a read failing before the next
+// line would, without an error of its own.
+TEST(LoadList, StoppedLeavesTheRowsBeforeAndNothingAfter) {
+  CellGrid liste = MakeListe();
+  for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
+  liste.SetCell(0, 4096, "old");
+  StringSource source(NumberedLines(10000), 4096);
+  RecordingProgress progress(2);  // the first report comes before line 0
+  EXPECT_EQ(ErrorText([&] { LoadList(liste, source, &progress); }), "Abgebrochen");
+  EXPECT_EQ(liste.RowCount(), 4096);
+  EXPECT_EQ(liste.Cell(0, 4095), "z4095");
+  EXPECT_EQ(liste.Cell(0, 4096), "old");
+  EXPECT_EQ(liste.FixedRows(), 0);
+  EXPECT_EQ(liste.ColWidth(7), 120);
+}
+
+TEST(CutPathColumn, ReportsRowsAndRunsToItsEndWhenToldToStop) {
+  CellGrid liste = MakeListe();
+  liste.SetRowCount(9000);
+  for (int r = 1; r < 9000; ++r) liste.SetCell(7, r, "a/b");
+  RecordingProgress progress(1);
+  CutPathColumn(liste, &progress);
+  EXPECT_EQ(liste.Cell(7, 8999), "a");
+  ASSERT_FALSE(progress.reports.empty());
+  EXPECT_EQ(progress.reports.back(), std::make_pair(std::uint64_t{9000}, std::uint64_t{9000}));
 }
 
 TEST(CutPathColumn, CutsColumnSevenUnderTheHeaderAtTheLastSlash) {

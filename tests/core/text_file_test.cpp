@@ -89,6 +89,25 @@ TEST(TextReader, ReadsALineLongerThanItsBuffer) {
   EXPECT_EQ(ReadAllLines(line + "\r\nend", 4096, 4096), (std::vector<std::string>{line, "end"}));
 }
 
+// After AtEnd() has said the input ended at a 26, ReadLine() gives an empty
+// line and takes nothing, however the bytes arrived.
+TEST(TextReader, ReadsNothingPastACtrlZThatEndedTheInput) {
+  const std::string bytes =
+      "a\n\x1a"
+      "rest;of;it\nmore\n";
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
+    MemorySource source(bytes, chunk);
+    TextReader reader(source, chunk);
+    ASSERT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "a");
+    ASSERT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "") << "reads of " << chunk;
+    EXPECT_EQ(reader.ReadLine(), "") << "reads of " << chunk;
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
 int OpenError(const std::string& name) {
   try {
     InputFile file(name);

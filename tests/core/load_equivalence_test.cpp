@@ -1,0 +1,158 @@
+// The load against the contract it replaced: lines read by the TextReader,
+// 42 TakeField calls per line, each row stored whole with SetRow. Every
+// shown cell, the counts and the widths, the error and the rows kept after a
+// failure must come out the same, whatever the bytes and however the source
+// hands them out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/list_steps.h"
+#include "core/take_field.h"
+#include "tests/support/error_text.h"
+
+namespace listtrim {
+namespace {
+
+using testing_support::ErrorText;
+
+// Hands out a text in reads of at most `chunk` bytes; a read that would
+// reach byte `failAt` fails instead.
+class ChunkedSource : public ByteSource {
+ public:
+  ChunkedSource(const std::string& bytes, std::size_t chunk, std::size_t failAt)
+      : bytes_(bytes), chunk_(chunk), failAt_(failAt) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = bytes_.copy(buffer, std::min(size, chunk_), position_);
+    if (n > 0 && position_ + n > failAt_) throw EInOutError(io_code::kReadFault);
+    position_ += n;
+    return n;
+  }
+  void Close() override {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+
+ private:
+  const std::string& bytes_;
+  std::size_t chunk_;
+  std::size_t failAt_;
+  std::size_t position_ = 0;
+};
+
+void ReferenceLoad(CellGrid& liste, ByteSource& file) {
+  TextReader reader(file);
+  std::array<std::string_view, kListFields> fields;
+  int z = -1;
+  while (!reader.AtEnd()) {
+    ++z;
+    liste.SetRowCount(z + 1);
+    std::string_view line = reader.ReadLine();
+    for (auto& field : fields) TakeField(line, kListSeparator, field);
+    liste.SetRow(z, fields);
+  }
+  file.Close();
+  liste.SetFixedRows(1);
+  liste.SetColWidth(6, 50);
+  liste.SetColWidth(7, 400);
+}
+
+// A grid as a user may have it before a load: some rows and texts, also in
+// hidden rows and in columns beyond 41.
+void Prepare(CellGrid& grid, int variant) {
+  if (variant == 0) return;
+  grid.SetRowCount(variant == 1 ? 1 : 7);
+  for (int r = 0; r < 12; ++r) {
+    for (int c : {0, 3, 7, 43})
+      grid.SetCell(c, r, "old " + std::to_string(c) + "/" + std::to_string(r));
+  }
+}
+
+// Everything a user can see, cut or save of a grid, and the columns beyond
+// the 42 a load fills.
+std::string Visible(const CellGrid& grid) {
+  std::string text = std::to_string(grid.RowCount()) + " rows, " +
+                     std::to_string(grid.FixedRows()) + " fixed, widths";
+  for (int c = 0; c < grid.ColCount(); ++c) text += " " + std::to_string(grid.ColWidth(c));
+  text += "\n";
+  for (int r = 0; r < std::max(grid.RowCount(), 12); ++r) {
+    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 43}) text.append(grid.Cell(c, r)).append("|");
+    text += "\n";
+  }
+  return text;
+}
+
+std::string GeneratedList(std::mt19937& random) {
+  const char* const pieces[] = {";",       "\"",   "\";",  " ",    "\t",   "\r",   "\r\n",
+                                "\n",      "\x1a", "\0",   "\xe4", "\xff", "/a/b", "wort",
+                                "\"q;q\"", "  x ", "\"\"", ";;;;", "z"};
+  std::string text;
+  const std::size_t count = random() % 120;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t k = random() % std::size(pieces);
+    if (k == 9) {
+      text.push_back('\0');
+    } else {
+      text += pieces[k];
+    }
+    if (random() % 40 == 0) text += std::string(random() % 600, 'L');  // a long field
+  }
+  return text;
+}
+
+TEST(LoadEquivalence, LoadsAsTakeFieldAndSetRowDid) {
+  std::mt19937 random(424242);
+  std::vector<std::string> lists = {
+      "",
+      "\x1a",
+      "h\n",
+      "h;i\r\na;b\n\x1a;after\nc\n",
+      "h\na\x1a;b\r\r\nc\r",
+      "\"a;b\";c;d;e;f;g;h;\"/x/y\";i;j\n" + std::string(50, ';') + "x\n\n",
+  };
+  for (int i = 0; i < 150; ++i) lists.push_back(GeneratedList(random));
+  const std::size_t chunks[] = {1, 2, 3, 16, 17, 1 << 20};
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const std::string& bytes = lists[l];
+    for (const std::size_t chunk : chunks) {
+      const int variant = static_cast<int>((l + chunk) % 3);
+      CellGrid expected(8, 120, 18);
+      Prepare(expected, variant);
+      ChunkedSource reference(bytes, chunk, bytes.size());
+      const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+      CellGrid actual(8, 120, 18);
+      Prepare(actual, variant);
+      ChunkedSource source(bytes, chunk, bytes.size());
+      EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError) << "list " << l;
+      ASSERT_EQ(Visible(actual), Visible(expected)) << "list " << l << ", reads of " << chunk;
+    }
+  }
+}
+
+// A read failing part-way, at every byte of a list: the rows before it stay,
+// the row count as last written, the failed line's row as it was.
+TEST(LoadEquivalence, AReadFailingAnywhereLeavesWhatItLeftBefore) {
+  const std::string bytes =
+      "Kopf;Pfad\r\n\"a;1\";b;c;d;e;f;g;/x/y/z\r\n\n  q  ;\"r\"\"s\";\r\nlast;line";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}}) {
+    for (std::size_t failAt = 0; failAt < bytes.size(); ++failAt) {
+      CellGrid expected(8, 120, 18);
+      Prepare(expected, 2);
+      ChunkedSource reference(bytes, chunk, failAt);
+      const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+      ASSERT_EQ(expectedError, "E/A-Fehler 30");
+      CellGrid actual(8, 120, 18);
+      Prepare(actual, 2);
+      ChunkedSource source(bytes, chunk, failAt);
+      EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
+      ASSERT_EQ(Visible(actual), Visible(expected)) << "failing at " << failAt;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace listtrim
