@@ -36,8 +36,8 @@ std::string& OutputName() {
 }
 
 void RemoveOutput() {
-  std::remove(OutputName().c_str());
-  ::rmdir(OutputName().substr(0, OutputName().rfind('/')).c_str());
+  (void)std::remove(OutputName().c_str());
+  (void)::rmdir(OutputName().substr(0, OutputName().rfind('/')).c_str());
 }
 
 std::string Saved(const std::vector<Row>& rows) {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   folder += "/listtrim-fuzz-XXXXXX";
   FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
   OutputName() = folder + "/list.csv";
-  std::atexit(RemoveOutput);
+  FUZZ_CHECK(std::atexit(RemoveOutput) == 0);
   return 0;
 }
 

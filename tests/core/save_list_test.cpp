@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/errors.h"
 #include "core/list_steps.h"
@@ -155,7 +156,8 @@ TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
   const std::filesystem::path small = folder_.Path() / "small";
   std::filesystem::create_directory(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    GTEST_SKIP() << "cannot mount a small tmpfs here: "
+                 << std::error_code(errno, std::generic_category()).message();
   }
   const std::string name = (small / "list.csv").string();
   WriteFile(name, "earlier list\r\n");
