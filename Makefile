@@ -47,7 +47,7 @@ fuzz: setup
 	  if ./build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	       -artifact_prefix=build-fuzz/artifacts/$$f- build-fuzz/corpus/$$f fuzz/corpus/$$f \
 	       > build-fuzz/$$f.log 2>&1; then \
-	    grep -E '^#[0-9]+ +DONE|number_of_executed_units' build-fuzz/$$f.log; \
+	    grep -E '^#[0-9]+[[:space:]]+DONE|number_of_executed_units' build-fuzz/$$f.log; \
 	  else \
 	    tail -n 60 build-fuzz/$$f.log; exit 1; \
 	  fi; \

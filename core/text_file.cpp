@@ -30,8 +30,9 @@ std::string FollowLinks(std::string name) {
     if (length < 0) return name;
     link.resize(static_cast<std::size_t>(length));
     const std::size_t slash = name.find_last_of('/');
-    name = link.starts_with('/') || slash == std::string::npos ? link
-                                                               : name.substr(0, slash + 1).append(link);
+    name = link.starts_with('/') || slash == std::string::npos
+               ? link
+               : name.substr(0, slash + 1).append(link);
   }
   throw EInOutError(io_code::kPathNotFound);
 }
