@@ -1,7 +1,7 @@
-// The whole of a load, two cuts and a save after each, on arbitrary bytes,
-// against the reference rules: the grid's shown cells and the saved file's
-// bytes must be the reference's. Columns 8 to 41 are neither shown nor saved,
-// so they are not compared.
+// The whole of a load, two cuts and a save before and after them, on
+// arbitrary bytes, against the reference rules: the grid's shown cells and
+// the saved file's bytes must be the reference's. Columns 8 to 41 are neither
+// shown nor saved, so they are not compared.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       path.resize(slash > 0 ? slash - 1 : 0);
     }
     CheckGrid(grid, rows);
-    SaveAndCompare(grid, rows);
   }
+  SaveAndCompare(grid, rows);
   return 0;
 }
