@@ -8,21 +8,21 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
             libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
-            dpkg-dev desktop-file-utils libxml2-utils groff-base gzip
+            dpkg-dev desktop-file-utils libxml2-utils groff-base gzip \
+            clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
+            time mawk python3
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build configure program install package setup bench sanitize format clean
+.PHONY: run test build configure program install package setup bench sanitize fuzz tidy \
+        format-check format clean
 
 run: program
 	./$(BUILD_DIR)/listtrim
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
-
-# bench/compare.sh measures listtrim --batch against these.
-PACKAGES += time mawk python3
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON
@@ -34,6 +34,45 @@ sanitize: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLISTTRIM_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus. Inputs
+# that reach new code are kept in build-fuzz/corpus; a crash or a difference
+# from the reference stops the make and leaves its input in
+# build-fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZERS := take_field_fuzz text_reader_fuzz cell_grid_fuzz list_steps_fuzz
+
+fuzz: setup
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DLISTTRIM_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS)
+	@mkdir -p build-fuzz/artifacts
+	@for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	  if ./build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	       -artifact_prefix=build-fuzz/artifacts/$$f- build-fuzz/corpus/$$f fuzz/corpus/$$f \
+	       > build-fuzz/$$f.log 2>&1; then \
+	    grep -E '^#[0-9]+[[:space:]]+DONE|number_of_executed_units' build-fuzz/$$f.log; \
+	  else \
+	    tail -n 60 build-fuzz/$$f.log; exit 1; \
+	  fi; \
+	done
+
+# clang-tidy with .clang-tidy on every .cpp of ours, each finding an error.
+# The build trees are only configured, for their compile_commands.json.
+TIDY_SOURCES = git ls-files 'core/*.cpp' 'platform/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp'
+
+tidy: setup
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DLISTTRIM_BENCH=ON > /dev/null
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DLISTTRIM_FUZZ=ON > /dev/null
+	$(TIDY_SOURCES) | xargs -P$(JOBS) -n1 clang-tidy-14 -p build-tidy --quiet
+	git ls-files 'fuzz/*.cpp' | xargs -P$(JOBS) -n1 clang-tidy-14 -p build-fuzz --quiet
+
+format-check: setup
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -68,4 +107,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-asan
+	rm -rf $(BUILD_DIR) build-bench build-asan build-fuzz build-tidy

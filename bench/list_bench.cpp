@@ -53,7 +53,7 @@ void BM_TakeField(benchmark::State& state) {
   text.resize(text.size() - 2);  // without its CR LF, as the reader hands it over
 
   std::string_view field;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::string_view line = text;
     for (int i = 0; i < kListFields; ++i) {
       TakeField(line, kListSeparator, field);
@@ -98,7 +98,7 @@ void BM_LoadList(benchmark::State& state) {
   std::uint64_t rss = 0;
   const IoCounts before = ReadIoCounts();
   const std::uint64_t faultsBefore = MinorFaults();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
     auto liste = NewListe();
     state.ResumeTiming();
@@ -132,7 +132,7 @@ void BM_LoadListAgain(benchmark::State& state) {
   auto liste = NewListe();
   std::uint64_t first = 0;
   std::uint64_t largest = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     LoadList(*liste, list.path);
 
     state.PauseTiming();
@@ -161,7 +161,7 @@ void BM_CutPathColumn(benchmark::State& state) {
   auto liste = NewListe();
   LoadList(*liste, list.path);
   const std::uint64_t loaded = liste->StorageBytes();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     CutPathColumn(*liste);
     benchmark::DoNotOptimize(liste->Cell(7, list.rows - 1).data());
   }
@@ -185,7 +185,7 @@ void BM_SaveList(benchmark::State& state) {
   auto liste = NewListe();
   LoadList(*liste, list.path);
   const IoCounts before = ReadIoCounts();
-  for (auto _ : state) SaveList(*liste, target);
+  for ([[maybe_unused]] auto _ : state) SaveList(*liste, target);
   const IoCounts after = ReadIoCounts();
 
   const auto saves = static_cast<double>(state.iterations());

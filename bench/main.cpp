@@ -9,9 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -26,14 +27,22 @@ namespace {
 using listtrim::bench::Megabytes;
 
 int Usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s --write-list LINES FILE | --load FILE [TIMES] | --steps FILE OUT\n",
-               program);
+  (void)std::fprintf(stderr,
+                     "usage: %s --write-list LINES FILE | --load FILE [TIMES] | --steps FILE OUT\n",
+                     program);
   return 2;
 }
 
+// A whole non-negative number, or -1 for anything else.
+int Count(const char* text) {
+  int value = -1;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  return error == std::errc() && stop == end && value >= 0 ? value : -1;
+}
+
 int WriteList(const char* lines, const char* path) {
-  const int count = std::atoi(lines);
+  const int count = Count(lines);
   const std::uint64_t bytes = listtrim::bench::WriteSampleList(path, count);
   std::printf("%s: %d lines, %llu bytes\n", path, count + 1,
               static_cast<unsigned long long>(bytes));
@@ -84,15 +93,15 @@ int Steps(const char* path, const char* out) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   try {
-    if (mode == "--write-list" && argc == 4 && std::atoi(argv[2]) >= 0) {
+    if (mode == "--write-list" && argc == 4 && Count(argv[2]) >= 0) {
       return WriteList(argv[2], argv[3]);
     }
     if (mode == "--load" && (argc == 3 || argc == 4)) {
-      return Load(argv[2], argc == 4 ? std::atoi(argv[3]) : 1);
+      return Load(argv[2], argc == 4 ? Count(argv[3]) : 1);
     }
     if (mode == "--steps" && argc == 4) return Steps(argv[2], argv[3]);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    (void)std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
   if (mode == "--write-list" || mode == "--load" || mode == "--steps") return Usage(argv[0]);

@@ -96,7 +96,7 @@ void SampleList::AppendLine(std::string& out) {
         out.append(kHeader[static_cast<std::size_t>(i)]);
       } else {
         out.append("Feld");
-        AppendNumber(out, static_cast<std::uint64_t>(i + 1));
+        AppendNumber(out, static_cast<std::uint64_t>(i) + 1);
       }
     }
   }
@@ -217,7 +217,7 @@ void SampleList::AppendDataLine(std::string& out) {
 
 std::uint64_t WriteSampleList(const std::string& path, int dataLines, std::uint64_t seed) {
   struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const { (void)std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
   if (!file) throw std::runtime_error("cannot create " + path);

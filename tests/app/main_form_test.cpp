@@ -45,7 +45,7 @@ class MainFormTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <system_error>
 
 #include "core/errors.h"
 #include "core/list_steps.h"
@@ -188,6 +189,11 @@ TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
   const std::filesystem::path small = folder_.Path() / "small";
   SmallDisk disk(small);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
+  std::filesystem::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: "
+                 << std::error_code(errno, std::generic_category()).message();
+  }
   const std::string name = (small / "list.csv").string();
   WriteFile(name, "earlier list\r\n");
   liste_.SetRowCount(3);

@@ -126,7 +126,7 @@ TEST_F(CentralCatchTest, ShowsGridFailuresWithTheirGermanText) {
 }
 
 TEST_F(CentralCatchTest, ShowsFailuresOfLibraries) {
-  Application->CallHandler([] { std::vector<int>().at(1); });
+  Application->CallHandler([] { (void)std::vector<int>().at(1); });
   Application->CallHandler([] { throw 42; });
 
   ASSERT_EQ(shown_.size(), 2u);

@@ -65,6 +65,7 @@ TEST(DisplayText, ShowsOnlyTheStartOfAHugeCellWithoutBreakingACharacter) {
   EXPECT_GT(shown.size(), static_cast<qsizetype>(kShownBytes / 3 - 2));
   EXPECT_EQ(shown.count(QChar(u'\u20AC')), shown.size() - 1) << "still read as UTF-8";
 
+  // NOLINTNEXTLINE(bugprone-string-constructor): a 50 MB cell on purpose
   const std::string cp1252(50'000'000, '\xfc');
   EXPECT_EQ(DisplayText(cp1252), QString(kShownBytes, QChar(u'\u00FC')));
 }

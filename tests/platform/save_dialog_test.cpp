@@ -32,7 +32,7 @@ class SaveDialogTest : public testing::Test {
   SaveDialogTest() { Save.SetFilter(QStringLiteral("csv-Dateien|*.csv")); }
 
   // Answers the next dialog with `answer`, noting what it offered first.
-  void Answer(std::optional<QString> answer) {
+  void Answer(const std::optional<QString>& answer) {
     Save.SetRunner([this, answer](QFileDialog& dialog) {
       offered.push_back(dialog.selectedFiles().value(0));
       return answer;

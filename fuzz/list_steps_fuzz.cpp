@@ -1,0 +1,131 @@
+// The whole of a load, two cuts and a save before and after them, on
+// arbitrary bytes, against the reference rules: the grid's shown cells and
+// the saved file's bytes must be the reference's. Columns 8 to 41 are neither
+// shown nor saved, so they are not compared.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cell_grid.h"
+#include "core/errors.h"
+#include "core/list_steps.h"
+#include "fuzz/check.h"
+#include "fuzz/chunked_source.h"
+#include "fuzz/reference_rules.h"
+
+namespace {
+
+constexpr int kShown = 8;
+constexpr int kPathColumn = 7;
+
+using Row = std::array<std::string, kShown>;
+
+std::string& OutputName() {
+  static std::string name;
+  return name;
+}
+
+void RemoveOutput() {
+  (void)std::remove(OutputName().c_str());
+  (void)::rmdir(OutputName().substr(0, OutputName().rfind('/')).c_str());
+}
+
+std::string Saved(const std::vector<Row>& rows) {
+  std::string text;
+  for (const Row& row : rows) {
+    for (int c = 0; c < kShown; ++c) {
+      text += row[c];
+      text += c == kShown - 1 ? "\r\n" : ";";
+    }
+  }
+  return text;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void CheckGrid(const listtrim::CellGrid& grid, const std::vector<Row>& rows) {
+  FUZZ_CHECK(grid.RowCount() == static_cast<int>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < kShown; ++c) FUZZ_CHECK(grid.Cell(c, static_cast<int>(r)) == rows[r][c]);
+  }
+}
+
+void SaveAndCompare(const listtrim::CellGrid& grid, const std::vector<Row>& rows) {
+  listtrim::SaveList(grid, OutputName());
+  FUZZ_CHECK(ReadFile(OutputName()) == Saved(rows));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // Saves go to memory where there is a tmpfs for it; a save syncs the disk.
+  std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  folder += "/listtrim-fuzz-XXXXXX";
+  FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
+  OutputName() = folder + "/list.csv";
+  FUZZ_CHECK(std::atexit(RemoveOutput) == 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // The reference: a fresh grid shows five empty rows with the top one fixed;
+  // a load of N lines makes it N rows of their fields, and fixing the header
+  // fails on a grid of one row.
+  std::vector<Row> rows(5);
+  const std::vector<std::string> lines = listtrim::reference::Lines(text);
+  if (!lines.empty()) rows.assign(lines.size(), Row{});
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    std::string rest = lines[r];
+    for (int c = 0; c < kShown; ++c) {
+      listtrim::reference::Split split = listtrim::reference::TakeField(rest, ';');
+      rows[r][c] = std::move(split.field);
+      rest = std::move(split.rest);
+    }
+  }
+  const bool headerFails = lines.size() == 1;
+
+  listtrim::CellGrid grid(kShown, 120, 18);
+  listtrim::fuzz::ChunkedSource source(text, {});
+  try {
+    listtrim::LoadList(grid, source);
+    FUZZ_CHECK(!headerFails);
+    FUZZ_CHECK(grid.FixedRows() == 1);
+    FUZZ_CHECK(grid.ColWidth(6) == 50 && grid.ColWidth(kPathColumn) == 400);
+  } catch (const listtrim::EInvalidGridOperation& error) {
+    FUZZ_CHECK(headerFails);
+    FUZZ_CHECK(std::string_view(error.what()) ==
+               "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein");
+    FUZZ_CHECK(grid.FixedRows() == 0);
+  }
+  FUZZ_CHECK(source.Closed());
+  CheckGrid(grid, rows);
+  SaveAndCompare(grid, rows);
+
+  for (int cut = 0; cut < 2; ++cut) {
+    listtrim::CutPathColumn(grid);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      std::string& path = rows[r][kPathColumn];
+      std::size_t slash = path.size();
+      while (slash > 0 && path[slash - 1] != '/') --slash;
+      path.resize(slash > 0 ? slash - 1 : 0);
+    }
+    CheckGrid(grid, rows);
+  }
+  SaveAndCompare(grid, rows);
+  return 0;
+}
