@@ -40,11 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(count == expected.size());
   FUZZ_CHECK(reader.AtEnd());
+  // Past the end, also one made by a byte 26, there is nothing more to read.
+  FUZZ_CHECK(reader.ReadLine().empty());
   // Without a byte 26 the reader has taken every byte; at one it may have
   // read ahead, but never past the text.
   if (text.find(listtrim::reference::kEndOfInput) == std::string::npos) {
     FUZZ_CHECK(reader.BytesRead() == text.size());
-    FUZZ_CHECK(reader.ReadLine().empty());
   }
   return 0;
 }
