@@ -14,8 +14,8 @@ namespace {
 
 // False when the text could not be written, for example to a full disk.
 bool Print(std::FILE* stream, const QString& text) {
-  std::fputs(text.toUtf8().constData(), stream);
-  return std::fflush(stream) == 0 && !std::ferror(stream);
+  const bool written = std::fputs(text.toUtf8().constData(), stream) >= 0;
+  return std::fflush(stream) == 0 && written && !std::ferror(stream);
 }
 
 // A message of this program on standard error, one line.

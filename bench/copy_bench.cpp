@@ -22,7 +22,7 @@ void BM_ClipboardText(benchmark::State& state) {
   listtrim::CellGrid liste(8, 120, 18);
   listtrim::LoadList(liste, list.path);
   qsizetype chars = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const QString text = listtrim::ClipboardText(liste, 0, 0, 7, liste.RowCount() - 1);
     chars = text.size();
     benchmark::DoNotOptimize(text.constData());
@@ -44,7 +44,7 @@ void BM_CopyAllFromTheGrid(benchmark::State& state) {
   listtrim::TStringGrid liste(8, 120, 18);
   listtrim::LoadList(liste.Cells(), list.path);
   liste.Refresh();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     liste.selectAll();
     liste.CopySelection();
     state.PauseTiming();

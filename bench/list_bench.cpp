@@ -80,7 +80,7 @@ void BM_SplitFields(benchmark::State& state) {
 
   std::vector<char> out(text.size() + kSplitSlack);
   std::array<std::size_t, kShownFields> ends{};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     SplitFields(text, kListSeparator, ends, out.data());
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(ends);

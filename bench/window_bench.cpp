@@ -141,21 +141,21 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s LIST [ROUNDS]\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s LIST [ROUNDS]\n", argv[0]);
     return 2;
   }
   const std::string path = argv[1];
-  const int rounds = argc == 3 ? std::atoi(argv[2]) : 3;
+  const int rounds = argc == 3 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 3;
   if (rounds < 1) {
-    std::fprintf(stderr, "ROUNDS must be 1 or more\n");
+    (void)std::fprintf(stderr, "ROUNDS must be 1 or more\n");
     return 2;
   }
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
+  (void)std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   listtrim::TApplication application(argc, argv);
   bool failed = false;
   application.SetErrorBox([&](const QString&, const QString& text) {
-    std::fprintf(stderr, "step failed: %s\n", qUtf8Printable(text));
+    (void)std::fprintf(stderr, "step failed: %s\n", qUtf8Printable(text));
     failed = true;
   });
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
       saveGap.push_back(times.save.longestGap);
     }
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "bare load failed: %s\n", error.what());
+    (void)std::fprintf(stderr, "bare load failed: %s\n", error.what());
     failed = true;
   }
   QFile::remove(target);

@@ -38,7 +38,7 @@ class MainFormDesktopTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteList() {
-    const QString path = folder.filePath(QStringLiteral("user.csv"));
+    QString path = folder.filePath(QStringLiteral("user.csv"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kList);
@@ -168,7 +168,7 @@ TEST_F(MainFormDesktopTest, ScreenReadersFindNamedControls) {
 // Sends a drag's enter event, and when accepted its drop, to `target`.
 // True when the drop was taken.
 bool Drop(QWidget* target, const QMimeData& mime) {
-  const QPointF at(target->width() / 2, target->height() / 2);
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
   if (!enter.isAccepted()) return false;

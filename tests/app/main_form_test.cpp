@@ -257,6 +257,7 @@ class MainFormProgressTest : public MainFormTest {
   }
   static std::vector<QStringList> LongList(int cuts = 0) {
     std::vector<QStringList> lines;
+    lines.reserve(kLines);
     for (int r = 0; r < kLines; ++r) lines.push_back(Line(r, cuts));
     return lines;
   }

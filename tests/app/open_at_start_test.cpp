@@ -24,7 +24,7 @@ class OpenAtStartTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);

@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InfoCase>& param) { return std::string(param.param.name); });
 
 TEST(ProgramTest, HelpToAFullDiskFails) {
-  const std::string command = "'" + kProgram + "' --help >/dev/full 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_EQ(RunProgram(kProgram, {"--help"}, kNoDisplay, "/dev/full").status, 1);
 }
 
 // --- a wrong command line ----------------------------------------------------

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,12 +36,33 @@ inline const std::vector<EnvironmentChange> kNoDisplay = {
 
 // Runs `program` with `arguments` in this process's environment changed by
 // `environment`, and waits for it to end. Its standard input is empty.
+// Standard output goes to `outName` when one is given.
 inline ProgramResult RunProgram(const std::string& program,
                                 const std::vector<std::string>& arguments,
-                                const std::vector<EnvironmentChange>& environment = kNoDisplay) {
+                                const std::vector<EnvironmentChange>& environment = kNoDisplay,
+                                const std::optional<std::string>& outName = std::nullopt) {
   const TempFolder folder;
-  const std::string outName = folder / "stdout";
+  const std::string outFile = outName.value_or(folder / "stdout");
   const std::string errName = folder / "stderr";
+
+  // The child's environment, made before the fork: between fork and exec a
+  // child may only make calls that take no locks.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    const bool changed =
+        std::any_of(environment.begin(), environment.end(),
+                    [&name](const EnvironmentChange& c) { return c.first == name; });
+    if (!changed) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : environment) {
+    if (value) variables.push_back(name + "=" + *value);
+  }
+  std::vector<char*> envp;
+  envp.reserve(variables.size() + 1);
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -49,21 +71,14 @@ inline ProgramResult RunProgram(const std::string& program,
 
   const pid_t child = ::fork();
   if (child == 0) {
-    for (const auto& [name, value] : environment) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0) {
       ::_exit(126);
     }
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ProgramResult result;
@@ -79,7 +94,7 @@ inline ProgramResult RunProgram(const std::string& program,
     }
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(outName);
+  if (!outName) result.out = ReadFile(outFile);
   result.err = ReadFile(errName);
   return result;
 }

@@ -187,15 +187,15 @@ class StringSource : public ByteSource {
 // would. A low limit stands in for the real one.
 TEST(LoadList, AListWithMoreLinesThanTheGridTakesFailsClearly) {
   struct Case {
-    int lines;
     const char* error;
+    int lines;
     int rows;
   };
   const Case table[] = {
-      {2, "no error", 2},
-      {3, "no error", 3},
-      {4, "Die Liste hat zu viele Zeilen", 3},
-      {9, "Die Liste hat zu viele Zeilen", 3},
+      {"no error", 2, 2},
+      {"no error", 3, 3},
+      {"Die Liste hat zu viele Zeilen", 4, 3},
+      {"Die Liste hat zu viele Zeilen", 9, 3},
   };
   for (const Case& c : table) {
     CellGrid liste = MakeListe();

@@ -135,6 +135,7 @@ TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
 // and succeeded.
 bool RunProgram(std::vector<std::string> args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

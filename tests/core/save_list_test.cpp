@@ -14,8 +14,8 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/list_steps.h"
@@ -30,6 +30,9 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
+
+// What the system said about the last failed call.
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 std::string SaveError(const CellGrid& liste, const std::string& name) {
   return testing_support::ErrorText([&] { SaveList(liste, name); });
@@ -168,7 +171,7 @@ class SmallDisk {
   explicit SmallDisk(std::filesystem::path where) : where_(std::move(where)) {
     std::filesystem::create_directory(where_);
     mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) why_ = std::strerror(errno);
+    if (!mounted_) why_ = ErrnoText();
   }
   ~SmallDisk() {
     if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
@@ -191,8 +194,7 @@ TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
   std::filesystem::create_directory(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here: "
-                 << std::error_code(errno, std::generic_category()).message();
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << ErrnoText();
   }
   const std::string name = (small / "list.csv").string();
   WriteFile(name, "earlier list\r\n");
@@ -394,7 +396,7 @@ TEST_F(SaveListTest, RefusesATargetThatIsNoRegularFile) {
     }
     const std::string name = folder_ / c.name;
     const dev_t device = c.type == S_IFCHR ? makedev(1, 3) : 0;
-    ASSERT_EQ(::mknod(name.c_str(), c.type | 0666, device), 0) << std::strerror(errno);
+    ASSERT_EQ(::mknod(name.c_str(), c.type | 0666, device), 0) << ErrnoText();
     const std::string link = name + "-link";
     std::filesystem::create_symlink(name, link);
     EXPECT_EQ(SaveError(liste_, name), "Dateizugriff verweigert");
@@ -480,7 +482,7 @@ TEST_F(SaveListTest, ANewFileGetsTheBitsTheSystemGivesIt) {
                                    0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // group
                                    0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};  // other
       if (::setxattr(sub.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) != 0) {
-        std::cerr << "no default ACL here: " << std::strerror(errno) << "\n";
+        std::cerr << "no default ACL here: " << ErrnoText() << "\n";
         continue;
       }
     }

@@ -162,7 +162,10 @@ TEST_F(StepProgressTest, WindowHandlesItsEventsWhileTheStepReports) {
     SetProgressTiming({showAfter, milliseconds(0)});
     TStepProgress progress(&window, QStringLiteral("Schritt …"), kOffered);
     int fired = 0;
-    QTimer::singleShot(0, &window, [&] { ++fired; });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    timer.start(0);
     EXPECT_TRUE(progress.Report(1, 4));
     EXPECT_EQ(fired, 1);
   }
@@ -173,7 +176,10 @@ TEST_F(StepProgressTest, LooksAtEventsNoMoreOftenThanAsked) {
   TStepProgress progress(&window, QStringLiteral("Schritt …"), kOffered);
   EXPECT_TRUE(progress.Report(1, 4));  // the first report looks at once
   int fired = 0;
-  QTimer::singleShot(0, &window, [&] { ++fired; });
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+  timer.start(0);
   EXPECT_TRUE(progress.Report(2, 4));
   EXPECT_TRUE(progress.Report(3, 4));
   EXPECT_EQ(fired, 0);
