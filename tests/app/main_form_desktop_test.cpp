@@ -13,6 +13,7 @@
 
 #include "app/main_form.h"
 #include "platform/application.h"
+#include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -38,11 +39,7 @@ class MainFormDesktopTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteList() {
-    QString path = folder.filePath(QStringLiteral("user.csv"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kList);
-    return path;
+    return testing_support::WriteFile(folder, QStringLiteral("user.csv"), kList);
   }
 
   QString PathCell() const {

@@ -16,6 +16,7 @@
 
 #include "platform/application.h"
 #include "platform/step_progress.h"
+#include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -45,17 +46,10 @@ class MainFormTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return testing_support::WriteFile(folder, name, bytes);
   }
 
-  QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-  }
+  static QByteArray ReadFile(const QString& path) { return testing_support::ReadFile(path); }
 
   void Load(const QString& path) {
     form.datei->setText(path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -24,11 +25,7 @@ class OpenAtStartTest : public testing::Test {
   void TearDown() override { Application->SetErrorBox(savedBox_); }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return testing_support::WriteFile(folder, name, bytes);
   }
 
   // The cell texts shown under the header, row by row.
