@@ -90,6 +90,16 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     if (progress && DueForReport(r) && !progress->Report(r, rows) && !file.Overwriting()) {
       throw StepCancelled();
     }
+    // The whole line goes straight into the file's buffer; only a line
+    // larger than the buffer is written cell by cell.
+    const std::size_t bound = liste.JoinedBound(r, kSavedColumns) + 2;
+    if (char* out = file.Room(bound)) {
+      const std::size_t size = liste.JoinCells(r, kSavedColumns, kListSeparator, out);
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      file.Commit(size + 2);
+      continue;
+    }
     for (int c = 0; c < kSavedColumns; ++c) {
       file.Write(liste.Cell(c, r));
       file.Write(c == kSavedColumns - 1 ? "\r\n" : ";");

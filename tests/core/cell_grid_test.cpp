@@ -150,6 +150,25 @@ TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
   for (const auto& [cell, value] : expected) {
     ASSERT_EQ(grid.Cell(cell.first, cell.second), value) << cell.first << "," << cell.second;
   }
+  // A save's joined rows hold the same texts, whatever the record's number
+  // width, and stay within the bound they give (the bytes after it are
+  // watched).
+  std::vector<char> out;
+  for (int row = 0; row < 41; ++row) {
+    for (const std::size_t columns : {std::size_t{1}, std::size_t{8}, std::size_t{45}}) {
+      std::string joined;
+      for (std::size_t c = 0; c < columns; ++c) {
+        if (c > 0) joined += '|';
+        joined += grid.Cell(static_cast<int>(c), row);
+      }
+      const std::size_t bound = grid.JoinedBound(row, columns);
+      out.assign(bound + 16, '\x7f');
+      const std::size_t size = grid.JoinCells(row, columns, '|', out.data());
+      ASSERT_EQ(std::string_view(out.data(), size), joined) << row << ", " << columns;
+      ASSERT_LE(size, bound);
+      ASSERT_EQ(std::string(out.data() + bound, 16), std::string(16, '\x7f'));
+    }
+  }
   // Far more than this was written; abandoned records must have been reclaimed.
   std::size_t live = 0;
   for (const auto& entry : expected) live += entry.second.size() + 8;
