@@ -119,6 +119,30 @@ std::string_view FieldOf(const std::uint8_t* table, std::size_t i) {
   return {reinterpret_cast<const char*>(table) - at(count) + begin, at(i + 1) - begin};
 }
 
+// memcpy for the short texts of a save: moves of fixed size, the last one
+// overlapping, where the compiler's inline memcpy pays a string instruction's
+// start-up for every cell.
+void CopyText(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    if (size > 64) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 template <typename T>
 std::size_t JoinFields(const std::uint8_t* table, std::size_t columns, char separator, char* out) {
   const std::uint8_t* numbers = table + 1;
@@ -132,7 +156,7 @@ std::size_t JoinFields(const std::uint8_t* table, std::size_t columns, char sepa
   std::size_t begin = 0;
   for (std::size_t i = 0; i < shown; ++i) {
     const std::size_t end = at(i + 1);
-    std::memcpy(p, bytes + begin, end - begin);
+    CopyText(p, bytes + begin, end - begin);
     p += end - begin;
     *p++ = separator;
     begin = end;
