@@ -92,15 +92,21 @@ std::size_t BlockSplitter::NextQueued() const {
 LineBlock& BlockSplitter::Oldest() {
   Slot& slot = slots_[first_];
   std::unique_lock lock(mutex_);
-  if (slot.state == State::kQueued) {
-    // No other thread got to it yet: waiting would only waste this one.
-    slot.state = State::kWorking;
+  while (slot.state != State::kDone) {
+    // Rather than wait, this thread splits the oldest block no other one
+    // has begun: this one, or one after it.
+    const std::size_t next = NextQueued();
+    if (next == slots_.size()) {
+      done_.wait(lock);
+      continue;
+    }
+    Slot& queued = slots_[next];
+    queued.state = State::kWorking;
     lock.unlock();
-    Split(slot);
+    Split(queued);
     lock.lock();
-    slot.state = State::kDone;
+    queued.state = State::kDone;
   }
-  done_.wait(lock, [&slot] { return slot.state == State::kDone; });
   slot.state = State::kFree;
   first_ = (first_ + 1) % slots_.size();
   --pending_;

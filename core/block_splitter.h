@@ -46,10 +46,10 @@ class BlockSplitter {
   LineBlock& Free();
   // Sends the block Free() gave out to be split.
   void Submit();
-  // Waits for the oldest submitted block to be split (splitting it here when
-  // no other thread has begun it) and gives it back; it stays valid until
-  // the next call of Free(). Only when not Empty(). Throws what splitting
-  // it threw.
+  // Waits for the oldest submitted block to be split and gives it back;
+  // meanwhile this thread splits it, or later ones, where no other thread
+  // has begun. The block stays valid until the next call of Free(). Only
+  // when not Empty(). Throws what splitting it threw.
   LineBlock& Oldest();
 
  private:
