@@ -15,8 +15,8 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgm
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build configure program install package setup bench sanitize fuzz tidy \
-        format-check format clean
+.PHONY: run test build configure program install package setup bench sanitize tsan fuzz \
+        tidy format-check format clean
 
 run: program
 	./$(BUILD_DIR)/listtrim
@@ -34,6 +34,13 @@ sanitize: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLISTTRIM_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# The core's tests again with ThreadSanitizer: a load splits lines on other
+# threads.
+tsan: setup
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTTRIM_TSAN=ON
+	cmake --build build-tsan -j$(JOBS) --target core_test
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/tests/core/core_test
 
 # Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus. Inputs
 # that reach new code are kept in build-fuzz/corpus; a crash or a difference
@@ -107,4 +114,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-asan build-fuzz build-tidy
+	rm -rf $(BUILD_DIR) build-bench build-asan build-tsan build-fuzz build-tidy

@@ -119,6 +119,53 @@ std::string_view FieldOf(const std::uint8_t* table, std::size_t i) {
   return {reinterpret_cast<const char*>(table) - at(count) + begin, at(i + 1) - begin};
 }
 
+// memcpy for the short texts of a save: moves of fixed size, the last one
+// overlapping, where the compiler's inline memcpy pays a string instruction's
+// start-up for every cell.
+void CopyText(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    if (size > 64) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+template <typename T>
+std::size_t JoinFields(const std::uint8_t* table, std::size_t columns, char separator, char* out) {
+  const std::uint8_t* numbers = table + 1;
+  const auto at = [numbers](std::size_t k) {
+    return static_cast<std::size_t>(LoadAs<T>(numbers + sizeof(T) * k));
+  };
+  const std::size_t count = at(0);
+  const char* bytes = reinterpret_cast<const char*>(table) - at(count);
+  const std::size_t shown = std::min(count, columns);
+  char* p = out;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::size_t end = at(i + 1);
+    CopyText(p, bytes + begin, end - begin);
+    p += end - begin;
+    *p++ = separator;
+    begin = end;
+  }
+  for (std::size_t i = shown; i < columns; ++i) *p++ = separator;
+  // The separator after the last column is not part of the text.
+  return static_cast<std::size_t>(p - out) - 1;
+}
+
 // The end table of a row without fields: width 1, count 0.
 constexpr std::uint8_t kNoFields[] = {1, 0};
 
@@ -157,6 +204,29 @@ std::string_view CellGrid::Cell(int col, int row) const {
       return FieldOf<std::uint32_t>(record, c);
     default:
       return FieldOf<std::uint64_t>(record, c);
+  }
+}
+
+std::size_t CellGrid::JoinedBound(int row, std::size_t columns) const {
+  CheckIndex(0, row);
+  const std::uint8_t* record = RowRecord(row);
+  // All the row's bytes, and a separator after every column.
+  return (record ? Record(record).total : 0) + columns;
+}
+
+std::size_t CellGrid::JoinCells(int row, std::size_t columns, char separator, char* out) const {
+  CheckIndex(0, row);
+  if (columns == 0) return 0;
+  const std::uint8_t* record = RowRecord(row);
+  switch (record ? record[0] : 1) {
+    case 1:
+      return JoinFields<std::uint8_t>(record ? record : kNoFields, columns, separator, out);
+    case 2:
+      return JoinFields<std::uint16_t>(record, columns, separator, out);
+    case 4:
+      return JoinFields<std::uint32_t>(record, columns, separator, out);
+    default:
+      return JoinFields<std::uint64_t>(record, columns, separator, out);
   }
 }
 

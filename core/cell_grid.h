@@ -51,6 +51,13 @@ class CellGrid {
   char* BeginRow(std::size_t maxBytes, std::size_t columns);
   void EndRow(int row, std::span<const std::size_t> ends, std::size_t clearUpTo);
 
+  // For a save: writes the texts of columns 0 to columns - 1 of `row` to
+  // `out`, one after another with `separator` between them, and returns how
+  // many bytes that took. `out` needs room for JoinedBound(row, columns)
+  // bytes, a little more than the joined texts, which is quick to find.
+  std::size_t JoinCells(int row, std::size_t columns, char separator, char* out) const;
+  std::size_t JoinedBound(int row, std::size_t columns) const;
+
   int RowCount() const { return rowCount_; }
   // A count of 0 or less is taken as 1; a fixed-row count that would not fit
   // under the new count is lowered to one less than it.

@@ -18,6 +18,10 @@ namespace listtrim {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// Written bytes are sent on to the disk in steps of this size while the
+// rest is still being written, so that the fsync at the end has little left
+// to wait for.
+constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
 // Longer than any path the system takes: a link text that seems to grow
 // beyond it is given up on.
 constexpr std::size_t kLongestLinkText = std::size_t{1} << 20;
@@ -256,6 +260,14 @@ void OutputFile::Write(std::string_view text) {
   used_ += text.size();
 }
 
+char* OutputFile::Room(std::size_t size) {
+  if (buffer_.size() - used_ < size) {
+    Flush();
+    if (buffer_.size() < size) return nullptr;
+  }
+  return buffer_.data() + used_;
+}
+
 void OutputFile::Flush() {
   WriteOut(buffer_.data(), used_);
   used_ = 0;
@@ -272,6 +284,13 @@ void OutputFile::WriteOut(const char* bytes, std::size_t size) {
     bytes += n;
     size -= static_cast<std::size_t>(n);
     written_ += static_cast<std::uint64_t>(n);
+  }
+  if (written_ - writebackStarted_ >= kWritebackStep) {
+    // Only a start: it waits for nothing, and a failure here is found again
+    // by the fsync in Close(), which stays the one that counts.
+    ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
+                      static_cast<off_t>(written_ - writebackStarted_), SYNC_FILE_RANGE_WRITE);
+    writebackStarted_ = written_;
   }
 }
 

@@ -48,6 +48,12 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view text);
+  // Room in the buffer for `size` bytes, which the caller writes there and
+  // then passes on with Commit(size); null when `size` is more than the
+  // buffer holds, for Write() to take instead. The room is valid until the
+  // next call.
+  char* Room(std::size_t size);
+  void Commit(std::size_t size) { used_ += size; }
   void Close();
 
   // True once bytes of the target itself have been overwritten. From then on
@@ -70,6 +76,7 @@ class OutputFile {
   bool overwriting_ = false;
   std::uint64_t oldLength_ = 0;  // the target's length, when writing in place
   std::uint64_t written_ = 0;
+  std::uint64_t writebackStarted_ = 0;  // bytes sent on to the disk before Close()
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };

@@ -154,5 +154,62 @@ TEST(LoadEquivalence, AReadFailingAnywhereLeavesWhatItLeftBefore) {
   }
 }
 
+// Lists of several megabytes, read in blocks that other threads split: the
+// rows come out in order whatever the read sizes, a read failing near any
+// block's end keeps exactly the rows before it, and a 26 at a line start late
+// in the list ends it there, the bytes after it unread.
+TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
+  std::mt19937 random(20261215);
+  std::string bytes;
+  while (bytes.size() < (std::size_t{3} << 20)) {
+    bytes += GeneratedList(random);
+    bytes += random() % 2 ? "\r\n" : "\n";
+  }
+  // A 26 stays only inside lines, where it is an ordinary byte.
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1a' && (at == 0 || bytes[at - 1] == '\n')) bytes[at] = 'Z';
+  }
+  std::string ended = bytes.substr(0, (std::size_t{5} << 19) + 3);
+  ended += "\n\x1a;rest\n";
+  ended += bytes.substr(0, 1 << 20);
+  struct Case {
+    const char* name;
+    const std::string& bytes;
+    std::size_t chunk;
+    std::size_t failAt;
+  };
+  std::vector<Case> cases = {
+      {"whole reads", bytes, std::size_t{1} << 20, bytes.size()},
+      {"odd reads", bytes, 4099, bytes.size()},
+      {"ended by 26", ended, 65537, ended.size()},
+      {"ended by 26, failing after it", ended, 65537, ended.size() - 10},
+  };
+  for (const std::size_t block : {std::size_t{256} << 10, std::size_t{1} << 20}) {
+    for (const std::size_t at : {block - 1, block, block + 1, 5 * block + 17}) {
+      cases.push_back({"failing near a block's end", bytes, 65536, at});
+      cases.push_back({"failing near a block's end, short reads", bytes, 1000, at});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(c.chunk) + ", failing at " +
+                 std::to_string(c.failAt));
+    CellGrid expected(8, 120, 18);
+    Prepare(expected, 2);
+    ChunkedSource reference(c.bytes, c.chunk, c.failAt);
+    const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+    CellGrid actual(8, 120, 18);
+    Prepare(actual, 2);
+    ChunkedSource source(c.bytes, c.chunk, c.failAt);
+    EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
+    ASSERT_EQ(actual.RowCount(), expected.RowCount());
+    for (int r = 0; r < expected.RowCount() + 2; ++r) {
+      for (int col = 0; col < 8; ++col) {
+        ASSERT_EQ(actual.Cell(col, r), expected.Cell(col, r)) << "row " << r << ", column " << col;
+      }
+    }
+    ASSERT_EQ(Visible(actual), Visible(expected));
+  }
+}
+
 }  // namespace
 }  // namespace listtrim

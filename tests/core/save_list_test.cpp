@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -72,6 +73,31 @@ TEST_F(SaveListTest, WritesTheFirstEightColumnsOfEveryRowAsLoaded) {
             "Nr;Name;Ort; Stadt;d;e;f;g;Pfad\r\n"
             "1;M\xfcller;K\xf6ln;;;;;/srv/a\r\n"
             "2;x\"\"y;z;;;;;\r\n");
+}
+
+// Many rows of every length, some longer than the file's 1 MiB buffer and
+// some with more or fewer than eight fields: lines fall across the buffer's
+// ends and across several writeback steps, and the file still holds each
+// row's first eight cells joined, as the cells read them.
+TEST_F(SaveListTest, LinesAcrossTheBufferEndsAreWrittenWhole) {
+  std::mt19937 random(14122026);
+  const int rows = 60'000;
+  liste_.SetRowCount(rows);
+  std::string expected;
+  for (int r = 0; r < rows; ++r) {
+    const int fields = r % 20'000 == 7 ? 9 : static_cast<int>(random() % 12);
+    for (int c = 0; c < fields; ++c) {
+      const std::size_t length = r % 20'000 == 7 && c == 3 ? (std::size_t{3} << 19) : random() % 60;
+      liste_.SetCell(c, r, std::string(length, static_cast<char>('a' + (r + c) % 26)));
+    }
+    for (int c = 0; c < 8; ++c) {
+      expected += liste_.Cell(c, r);
+      expected += c == 7 ? "\r\n" : ";";
+    }
+  }
+  ASSERT_GT(expected.size(), std::size_t{12} << 20);
+  ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
+  EXPECT_TRUE(ReadFile(folder_ / "out.csv") == expected) << "the saved file differs";
 }
 
 TEST_F(SaveListTest, ReplacesAnEarlierFileAndKeepsItsPermissionBits) {

@@ -1,0 +1,142 @@
+#include "core/block_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "core/field_splitter.h"
+
+namespace listtrim {
+namespace {
+
+// Blocks in flight: enough to keep every thread busy while the first one
+// reads and stores rows, few enough to cost little memory.
+constexpr std::size_t kSpareSlots = 2;
+constexpr unsigned kMostThreads = 3;
+
+unsigned OtherThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostThreads);
+}
+
+}  // namespace
+
+void SplitBlock(LineBlock& block, char separator, std::size_t kept) {
+  block.bytes.resize(block.size + kSplitSlack);
+  block.lines = 0;
+  block.ends.clear();
+  const char* p = block.input.data();
+  const char* const end = p + block.size;
+  char* out = block.bytes.data();
+  std::string withoutCr;
+  while (p < end) {
+    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+    std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    p = feed ? lineEnd + 1 : end;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+      withoutCr.assign(line);
+      std::erase(withoutCr, '\r');
+      line = withoutCr;
+    }
+    const std::size_t at = block.ends.size();
+    block.ends.resize(at + kept);
+    const std::span<std::size_t> ends(block.ends.data() + at, kept);
+    SplitFields(line, separator, ends, out);
+    out += ends.back();
+    ++block.lines;
+  }
+}
+
+BlockSplitter::BlockSplitter(char separator, std::size_t kept)
+    : separator_(separator), kept_(kept) {
+  const unsigned threads = OtherThreads();
+  slots_.resize(threads + kSpareSlots);
+  threads_.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+BlockSplitter::~BlockSplitter() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+LineBlock& BlockSplitter::Free() { return slots_[next_].block; }
+
+void BlockSplitter::Submit() {
+  {
+    const std::lock_guard lock(mutex_);
+    slots_[next_].state = State::kQueued;
+    next_ = (next_ + 1) % slots_.size();
+    ++pending_;
+  }
+  queued_.notify_one();
+}
+
+// The oldest queued slot, or slots_.size() when none is.
+std::size_t BlockSplitter::NextQueued() const {
+  for (std::size_t k = 0; k < pending_; ++k) {
+    const std::size_t i = (first_ + k) % slots_.size();
+    if (slots_[i].state == State::kQueued) return i;
+  }
+  return slots_.size();
+}
+
+LineBlock& BlockSplitter::Oldest() {
+  Slot& slot = slots_[first_];
+  std::unique_lock lock(mutex_);
+  while (slot.state != State::kDone) {
+    // Rather than wait, this thread splits the oldest block no other one
+    // has begun: this one, or one after it.
+    const std::size_t next = NextQueued();
+    if (next == slots_.size()) {
+      done_.wait(lock);
+      continue;
+    }
+    Slot& queued = slots_[next];
+    queued.state = State::kWorking;
+    lock.unlock();
+    Split(queued);
+    lock.lock();
+    queued.state = State::kDone;
+  }
+  slot.state = State::kFree;
+  first_ = (first_ + 1) % slots_.size();
+  --pending_;
+  if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
+  return slot.block;
+}
+
+// Catches what splitting throws, to be thrown on the thread that stores the
+// rows, in its turn.
+void BlockSplitter::Split(Slot& slot) {
+  try {
+    SplitBlock(slot.block, separator_, kept_);
+  } catch (...) {
+    slot.failure = std::current_exception();
+  }
+}
+
+void BlockSplitter::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return stopping_ || NextQueued() < slots_.size(); });
+    if (stopping_) return;
+    Slot& slot = slots_[NextQueued()];
+    slot.state = State::kWorking;
+    lock.unlock();
+    Split(slot);
+    lock.lock();
+    slot.state = State::kDone;
+    done_.notify_all();
+  }
+}
+
+}  // namespace listtrim
