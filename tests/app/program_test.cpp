@@ -290,25 +290,24 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
-TEST(BatchTest, InputAndOutputMayBeTheSameFile) {
-  const TempFolder folder;
-  const std::string list = folder / "liste.csv";
-  WriteFile(list, kList);
-  const ProgramResult result = RunProgram(kProgram, {"--batch", list, list});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadFile(list), Saved("C:/daten/anna", "/home/bernd"));
-}
-
-TEST(BatchTest, FileNamesAreTakenByteForByte) {
-  const TempFolder folder;
-  const std::string input = folder / "M\xfcller.csv";  // Windows-1252, no UTF-8
-  const std::string output = folder / "gek\xfcrzt.csv";
-  WriteFile(input, kList);
-  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadFile(output), Saved("C:/daten/anna", "/home/bernd"));
+// Names are taken as they are: the input may be the output, and names in
+// Windows-1252 that are no UTF-8 work as well.
+TEST(BatchTest, TakesFileNamesAsTheyAre) {
+  struct Case {
+    const char* input;
+    const char* output;
+  };
+  const Case cases[] = {{"liste.csv", "liste.csv"}, {"M\xfcller.csv", "gek\xfcrzt.csv"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const TempFolder folder;
+    WriteFile(folder / c.input, kList);
+    const ProgramResult result =
+        RunProgram(kProgram, {"--batch", folder / c.input, folder / c.output});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(folder / c.output), Saved("C:/daten/anna", "/home/bernd"));
+  }
 }
 
 // An output that cannot be written: the run fails with the save's text and
