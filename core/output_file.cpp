@@ -72,12 +72,6 @@ std::string FollowLinks(std::string name) {
   throw EInOutError(io_code::kPathNotFound);
 }
 
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 // A name for a new file that no other program guesses easily.
 std::string RandomName() {
   std::uint64_t bits = 0;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr char kEndOfInput = 26;
 
-std::string FolderOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 // POSIX says "no such file" both for a missing file and for a missing folder
 // on its way; the file layer tells the two apart.
 int OpenErrorCode(const std::string& name, int error) {
@@ -32,6 +26,12 @@ int OpenErrorCode(const std::string& name, int error) {
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
 
 int IoCodeFromErrno(int error, int fallback) {
   switch (error) {

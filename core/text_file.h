@@ -71,4 +71,7 @@ class TextReader {
 // the table does not name: the read or the write fault code.
 int IoCodeFromErrno(int error, int fallback);
 
+// The folder a file name is in: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& name);
+
 }  // namespace listtrim
