@@ -44,6 +44,10 @@ tr -d '"' < "$work/sample.csv" |
     > "$work/variant.csv"
 # Two lines, for the memory a run needs for nothing.
 head -n 2 "$work/variant.csv" > "$work/tiny.csv"
+# The lists just written go to the disk now, not while the runs are timed,
+# where they would slow down whichever run waits for the disk (listtrim's
+# save does, with its fsync).
+sync
 
 cat > "$work/cut.awk" << 'EOF'
 BEGIN { FS = ";"; RS = "\r?\n"; ORS = "\r\n" }
