@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/field_splitter.h"
+#include "core/text_file.h"
 
 namespace listtrim {
 namespace {
@@ -34,14 +35,9 @@ void SplitBlock(LineBlock& block, char separator, std::size_t kept) {
   while (p < end) {
     const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
-    std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    const std::string_view line =
+        LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr);
     p = feed ? lineEnd + 1 : end;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\r') != std::string_view::npos) {
-      withoutCr.assign(line);
-      std::erase(withoutCr, '\r');
-      line = withoutCr;
-    }
     const std::size_t at = block.ends.size();
     block.ends.resize(at + kept);
     const std::span<std::size_t> ends(block.ends.data() + at, kept);

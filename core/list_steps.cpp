@@ -24,8 +24,6 @@ constexpr int kRowsPerReport = 4096;
 // of at least this size.
 constexpr std::size_t kReadSize = std::size_t{256} << 10;
 constexpr std::size_t kBlockSize = std::size_t{256} << 10;
-// Where a line would begin, this byte (Ctrl-Z) ends the input.
-constexpr char kEndOfInput = 26;
 
 constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 

@@ -13,8 +13,6 @@
 namespace listtrim {
 namespace {
 
-constexpr char kEndOfInput = 26;
-
 // POSIX says "no such file" both for a missing file and for a missing folder
 // on its way; the file layer tells the two apart.
 int OpenErrorCode(const std::string& name, int error) {
@@ -31,6 +29,14 @@ std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string_view LineText(std::string_view piece, std::string& scratch) {
+  if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+  if (piece.find('\r') == std::string_view::npos) return piece;
+  scratch.assign(piece);
+  std::erase(scratch, '\r');
+  return scratch;
 }
 
 int IoCodeFromErrno(int error, int fallback) {
@@ -123,12 +129,8 @@ std::string_view TextReader::ReadLine() {
         feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : available;
     begin_ += feed ? length + 1 : length;
     const std::string_view piece(start, length);
-    if (feed && !spans) {
-      // The common line, whole in the buffer: no copy, with or without CR.
-      std::string_view content = piece;
-      if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-      if (content.find('\r') == std::string_view::npos) return content;
-    }
+    // The common line, whole in the buffer: no copy unless a CR is dropped.
+    if (feed && !spans) return LineText(piece, line_);
     line_.append(piece);
     spans = true;
     if (feed) break;

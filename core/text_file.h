@@ -39,6 +39,15 @@ class InputFile final : public ByteSource {
   std::uint64_t size_ = 0;
 };
 
+// Where a line would begin, this byte (Ctrl-Z) ends the input.
+inline constexpr char kEndOfInput = 26;
+
+// The text of a line from the bytes between two line feeds: a carriage
+// return right before the line feed belongs to the line end, any other one
+// is dropped. Views `piece` where nothing had to be dropped from its
+// middle, else `scratch`, which then holds the text.
+std::string_view LineText(std::string_view piece, std::string& scratch);
+
 // Reads a text line by line. A line ends at a line feed or at a carriage
 // return followed by one; any other carriage return is dropped from the line.
 // The last line may lack its end, and lines may be of any length. A byte 26
