@@ -4,7 +4,6 @@
 # test. `make install` and `make package` build the program alone and install
 # it under PREFIX or make a Debian package of it in build/.
 
-BUILD_DIR ?= build
 PREFIX ?= /usr/local
 PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
             libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
@@ -13,34 +12,37 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgm
             time mawk python3
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
-JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Every build and ctest run below uses all cores.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(shell nproc 2>/dev/null || echo 2)
+export CTEST_PARALLEL_LEVEL := $(CMAKE_BUILD_PARALLEL_LEVEL)
 
-.PHONY: run test build configure program install package setup bench sanitize tsan fuzz \
-        tidy format-check format clean
+# Each build tree is a preset in CMakePresets.json: default (build/), asan,
+# tsan, fuzz, tidy and bench (build-<name>/). A workflow preset configures,
+# builds and, where it has tests, runs them.
+.PHONY: run test program install package setup bench sanitize tsan fuzz tidy format-check \
+        format clean
 
 run: program
-	./$(BUILD_DIR)/listtrim
+	./build/listtrim
 
-test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+test: setup
+	cmake --workflow --preset default
+
+# Only what the program needs, none of the tests.
+program: setup
+	cmake --workflow --preset program
 
 bench: setup
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON
-	cmake --build build-bench -j$(JOBS) --target listtrim_bench
-	./build-bench/bench/listtrim_bench
+	cmake --workflow --preset bench && ./build-bench/bench/listtrim_bench
 
 # Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLISTTRIM_SANITIZE=ON
-	cmake --build build-asan -j$(JOBS)
-	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	cmake --workflow --preset asan
 
 # The core's tests again with ThreadSanitizer: a load splits lines on other
 # threads.
 tsan: setup
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLISTTRIM_TSAN=ON
-	cmake --build build-tsan -j$(JOBS) --target core_test
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/tests/core/core_test
+	cmake --workflow --preset tsan
 
 # Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus. Inputs
 # that reach new code are kept in build-fuzz/corpus; a crash or a difference
@@ -50,9 +52,7 @@ FUZZ_SECONDS ?= 60
 FUZZERS := take_field_fuzz text_reader_fuzz cell_grid_fuzz list_steps_fuzz
 
 fuzz: setup
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DLISTTRIM_FUZZ=ON
-	cmake --build build-fuzz -j$(JOBS)
+	cmake --workflow --preset fuzz
 	@mkdir -p build-fuzz/artifacts
 	@for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/corpus/$$f; \
@@ -71,33 +71,20 @@ fuzz: setup
 TIDY_SOURCES = git ls-files 'core/*.cpp' 'platform/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp'
 
 tidy: setup
-	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DLISTTRIM_BENCH=ON > /dev/null
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DLISTTRIM_FUZZ=ON > /dev/null
-	$(TIDY_SOURCES) | xargs -P$(JOBS) -n1 clang-tidy-14 -p build-tidy --quiet
-	git ls-files 'fuzz/*.cpp' | xargs -P$(JOBS) -n1 clang-tidy-14 -p build-fuzz --quiet
+	cmake --preset tidy > /dev/null && cmake --preset fuzz > /dev/null
+	$(TIDY_SOURCES) | xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 -p build-tidy --quiet
+	git ls-files 'fuzz/*.cpp' | xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 -p build-fuzz --quiet
 
 format-check: setup
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-build: configure
-	cmake --build $(BUILD_DIR) -j$(JOBS)
-
-configure: setup
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-# Only what the program needs, none of the tests.
-program: configure
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target listtrim
-
 # Through sudo only when the prefix cannot be written otherwise.
 install: program
 	$$([ -w "$(DESTDIR)$(PREFIX)" ] || [ "$$(id -u)" -eq 0 ] || echo sudo) \
-	  cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	  cmake --install build --prefix $(PREFIX)
 
 package: program
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd build && cpack -G DEB
 
 # Installs only the packages that are not there yet; does nothing when all are.
 setup:
@@ -114,4 +101,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-asan build-tsan build-fuzz build-tidy
+	rm -rf build build-asan build-tsan build-fuzz build-tidy build-bench

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "app/version.h"
+
 namespace listtrim {
 namespace {
 

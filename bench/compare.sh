@@ -28,7 +28,7 @@ done
   exit 2
 }
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLISTTRIM_BENCH=ON > /dev/null
+cmake -S "$root" --preset bench -B "$build" > /dev/null
 cmake --build "$build" -j"$(nproc)" --target listtrim_bench listtrim > /dev/null
 listtrim=$build/listtrim
 

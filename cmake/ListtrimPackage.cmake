@@ -1,11 +1,7 @@
 # `cpack` in the build folder makes a Debian package of what `cmake --install`
 # installs. Its dependencies are computed from the program's libraries, plus
 # Qt's German translations, which the program loads at start.
-if(PROJECT_VERSION)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-else()
-  set(CPACK_PACKAGE_VERSION 1.0.0)
-endif()
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME listtrim)
 set(CPACK_PACKAGE_CONTACT "listtrim <listtrim@localhost>")

@@ -1,5 +1,6 @@
 # listtrim_add_test(NAME name SOURCES ... LIBS ... [QT])
-# One GoogleTest executable; every test in it is registered with ctest.
+# One GoogleTest executable; every test in it is registered with ctest,
+# labelled with NAME.
 # QT marks tests that create widgets: they run on Qt's offscreen platform.
 include(GoogleTest)
 find_package(GTest REQUIRED)
@@ -16,15 +17,14 @@ function(listtrim_add_test)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock
                                               GTest::gtest_main)
   endif()
-  target_compile_definitions(${ARG_NAME} PRIVATE
-                             LISTTRIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   listtrim_warnings(${ARG_NAME})
   set(env "")
   if(ARG_QT)
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # Labelled with the program's name, so that a test preset can pick one.
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}")
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}" LABELS ${ARG_NAME})
 endfunction()
 
 # listtrim_add_x_test(NAME name SCRIPT script)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "tests/app/run_program.h"
 #include "tests/support/temp_folder.h"
 
