@@ -104,11 +104,21 @@ void SampleList::AppendLine(std::string& out) {
 }
 
 void SampleList::AppendDataLine(std::string& out) {
+  // The parts in this order draw the random numbers in the same order as
+  // ever, so that a seed still gives the same bytes.
   const std::uint64_t customer = 10000 + Below(90000);
   const std::string_view surname = Pick(kSurnames, Below(kSurnames.size()));
   const std::string_view firstName = Pick(kFirstNames, Below(kFirstNames.size()));
   const std::size_t kind = Below(kTypes.size());
 
+  AppendCustomer(out, surname, firstName, kind);
+  AppendPath(out, customer, kind);
+  AppendDocument(out, surname, firstName);
+  AppendCodes(out);
+}
+
+void SampleList::AppendCustomer(std::string& out, std::string_view surname,
+                                std::string_view firstName, std::size_t kind) {
   AppendNumber(out, static_cast<std::uint64_t>(100000 + linesWritten_ - 1));
   out.push_back(';');
   AppendQuoted(out, surname);
@@ -130,8 +140,10 @@ void SampleList::AppendDataLine(std::string& out) {
   out.push_back(';');
   out.append(kTypes[kind]);
   out.push_back(';');
+}
 
-  // The path column: quoted or not, four to six slashes.
+void SampleList::AppendPath(std::string& out, std::uint64_t customer, std::size_t kind) {
+  // Quoted or not, four to six slashes.
   const bool quotedPath = Chance(50);
   if (quotedPath) out.push_back('"');
   out.append("/srv/daten/kunden/");
@@ -150,7 +162,10 @@ void SampleList::AppendDataLine(std::string& out) {
   out.append(kExtensions[kind]);
   if (quotedPath) out.push_back('"');
   out.push_back(';');
+}
 
+void SampleList::AppendDocument(std::string& out, std::string_view surname,
+                                std::string_view firstName) {
   AppendNumber(out, 1 + Below(28), 2);
   out.push_back('.');
   AppendNumber(out, 1 + Below(12), 2);
@@ -202,7 +217,9 @@ void SampleList::AppendDataLine(std::string& out) {
   AppendNumber(out, Below(60), 2);
   out.push_back(':');
   AppendNumber(out, Below(60), 2);
+}
 
+void SampleList::AppendCodes(std::string& out) {
   for (int i = kNamedFields; i < kFields; ++i) {
     out.push_back(';');
     const std::size_t roll = Below(100);

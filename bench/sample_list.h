@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace listtrim::bench {
 
@@ -30,6 +32,12 @@ class SampleList {
   std::size_t Below(std::size_t n);
   bool Chance(unsigned percent);
   void AppendDataLine(std::string& out);
+  // The parts of a data line, in the order they are written.
+  void AppendCustomer(std::string& out, std::string_view surname, std::string_view firstName,
+                      std::size_t kind);
+  void AppendPath(std::string& out, std::uint64_t customer, std::size_t kind);
+  void AppendDocument(std::string& out, std::string_view surname, std::string_view firstName);
+  void AppendCodes(std::string& out);
 
   std::uint64_t state_;
   int linesWritten_ = 0;
