@@ -18,13 +18,18 @@ function(listtrim_add_test)
                                               GTest::gtest_main)
   endif()
   listtrim_warnings(${ARG_NAME})
-  set(env "")
-  if(ARG_QT)
-    set(env "QT_QPA_PLATFORM=offscreen")
+  # ThreadSanitizer makes the core's longest tests ten times as slow.
+  set(timeout 120)
+  if(LISTTRIM_SANITIZER STREQUAL "thread")
+    set(timeout 1200)
   endif()
   # Labelled with the program's name, so that a test preset can pick one.
+  set(properties TIMEOUT ${timeout} LABELS ${ARG_NAME})
+  if(ARG_QT)
+    list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}" LABELS ${ARG_NAME})
+                       PROPERTIES ${properties})
 endfunction()
 
 # listtrim_add_x_test(NAME name SCRIPT script)
