@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/field_splitter.h"
@@ -21,6 +22,10 @@ unsigned OtherThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostThreads);
 }
+
+std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+const LoadThreads* threadsForTesting = nullptr;
 
 }  // namespace
 
@@ -47,15 +52,28 @@ void SplitBlock(LineBlock& block, char separator, std::size_t kept) {
   }
 }
 
+void SetLoadThreadsForTesting(const LoadThreads* threads) { threadsForTesting = threads; }
+
 BlockSplitter::BlockSplitter(char separator, std::size_t kept)
     : separator_(separator), kept_(kept) {
-  const unsigned threads = OtherThreads();
+  const unsigned threads = threadsForTesting ? threadsForTesting->workers : OtherThreads();
+  const ThreadStarter start = threadsForTesting ? threadsForTesting->start : StartThread;
   slots_.resize(threads + kSpareSlots);
   threads_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.push_back(start([this] { Work(); }));
+  } catch (const std::system_error&) {
+    // No more threads to be had (a process limit, say): the ones started,
+    // or the calling thread alone, split every block just the same.
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
-BlockSplitter::~BlockSplitter() {
+BlockSplitter::~BlockSplitter() { Stop(); }
+
+void BlockSplitter::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,11 +28,24 @@ struct LineBlock {
 // TextReader gives them: without LF, every CR dropped), as SplitFields does.
 void SplitBlock(LineBlock& block, char separator, std::size_t kept);
 
+// How a load starts its helper threads, and how many it asks for. A starter
+// throws std::system_error when the system has no thread to give.
+using ThreadStarter = std::thread (*)(std::function<void()> body);
+struct LoadThreads {
+  unsigned workers;
+  ThreadStarter start;
+};
+// For tests: loads ask `threads->start` for `threads->workers` threads instead
+// of asking std::thread for one per spare core; null puts that back.
+void SetLoadThreadsForTesting(const LoadThreads* threads);
+
 // Splits blocks of lines on other threads and hands them back in the order
 // they were given. Only the thread that made it calls its methods; the
 // blocks it hands out are that thread's alone until given back by Submit(),
 // and again once returned by Oldest(). The destructor waits for the other
-// threads, which touch nothing else.
+// threads, which touch nothing else. Where a thread cannot be started, the
+// splitter goes on with those it has, down to none: the calling thread then
+// splits every block itself in Oldest().
 class BlockSplitter {
  public:
   BlockSplitter(char separator, std::size_t kept);
@@ -62,6 +76,7 @@ class BlockSplitter {
 
   void Split(Slot& slot);
   void Work();
+  void Stop();
   std::size_t NextQueued() const;
 
   const char separator_;

@@ -10,8 +10,10 @@
 #include <array>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/block_splitter.h"
 #include "core/errors.h"
 #include "core/list_steps.h"
 #include "core/take_field.h"
@@ -208,6 +210,46 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
       }
     }
     ASSERT_EQ(Visible(actual), Visible(expected));
+  }
+}
+
+// Starts threads as std::thread does until `startsLeft` are used up, then
+// fails as a system out of threads does.
+int startsLeft = 0;
+std::thread StartFewThreads(std::function<void()> body) {
+  if (startsLeft-- <= 0) throw std::system_error(EAGAIN, std::generic_category());
+  return std::thread(std::move(body));
+}
+
+// A load that gets fewer helper threads than it asks for, or none, goes on
+// with those it has and gives the grid, and the error, of a normal load.
+TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
+  std::mt19937 random(1105);
+  std::string bytes;
+  while (bytes.size() < (std::size_t{2} << 20)) bytes += GeneratedList(random) + "\n";
+  for (const std::size_t failAt : {bytes.size(), (std::size_t{3} << 19) + 5}) {
+    CellGrid expected(8, 120, 18);
+    Prepare(expected, 2);
+    ChunkedSource normal(bytes, 65536, failAt);
+    const std::string expectedError = ErrorText([&] { LoadList(expected, normal); });
+    for (const int started : {0, 1}) {
+      SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
+                   std::to_string(failAt));
+      startsLeft = started;
+      const LoadThreads threads{3, StartFewThreads};
+      SetLoadThreadsForTesting(&threads);
+      CellGrid actual(8, 120, 18);
+      Prepare(actual, 2);
+      ChunkedSource source(bytes, 65536, failAt);
+      const std::string error = ErrorText([&] { LoadList(actual, source); });
+      SetLoadThreadsForTesting(nullptr);
+      EXPECT_LT(startsLeft, 0) << "the load asked for more threads than it got";
+      EXPECT_EQ(error, expectedError);
+      ASSERT_EQ(Visible(actual), Visible(expected));
+      for (int r = 0; r < expected.RowCount(); ++r) {
+        for (int col = 0; col < 8; ++col) ASSERT_EQ(actual.Cell(col, r), expected.Cell(col, r));
+      }
+    }
   }
 }
 
