@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "core/field_splitter.h"
+#include "core/row_record.h"
 #include "core/text_file.h"
 
 namespace listtrim {
@@ -30,12 +30,11 @@ const LoadThreads* threadsForTesting = nullptr;
 }  // namespace
 
 void SplitBlock(LineBlock& block, char separator, std::size_t kept) {
-  block.bytes.resize(block.size + kSplitSlack);
-  block.lines = 0;
-  block.ends.clear();
+  block.tables.clear();
+  std::vector<std::size_t> ends(kept);
+  std::size_t used = 0;
   const char* p = block.input.data();
   const char* const end = p + block.size;
-  char* out = block.bytes.data();
   std::string withoutCr;
   while (p < end) {
     const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
@@ -43,12 +42,15 @@ void SplitBlock(LineBlock& block, char separator, std::size_t kept) {
     const std::string_view line =
         LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr);
     p = feed ? lineEnd + 1 : end;
-    const std::size_t at = block.ends.size();
-    block.ends.resize(at + kept);
-    const std::span<std::size_t> ends(block.ends.data() + at, kept);
-    SplitFields(line, separator, ends, out);
-    out += ends.back();
-    ++block.lines;
+    const std::size_t room = RowRecord::MaxSize(line.size(), kept) + kSplitSlack;
+    if (block.records.size() < used + room) {
+      block.records.resize(std::max(2 * block.records.size(), used + room));
+    }
+    std::uint8_t* out = block.records.data() + used;
+    SplitFields(line, separator, ends, reinterpret_cast<char*>(out));
+    const RowRecord record = RowRecord::Finish(out, ends);
+    block.tables.push_back(static_cast<std::size_t>(record.Table() - block.records.data()));
+    used += record.Size();
   }
 }
 

@@ -11,21 +11,21 @@
 
 namespace listtrim {
 
-// A block of whole lines of a list and, once split, the kept fields of each.
+// A block of whole lines of a list and, once split, the record of each.
 struct LineBlock {
   // Lines, each ended by LF, the last one maybe not (at the end of the
   // input); input.size() may be larger than `size`.
   std::vector<char> input;
   std::size_t size = 0;
-  // After splitting: the kept fields' bytes of every line one after another,
-  // and for each line `kept` ends, counted from the line's first byte there.
-  std::vector<char> bytes;
-  std::vector<std::size_t> ends;
-  std::size_t lines = 0;
+  // After splitting: the lines' row records one after another, and where
+  // each one's end table is.
+  std::vector<std::uint8_t> records;
+  std::vector<std::size_t> tables;
 };
 
-// Splits the lines of a block into their first `kept` fields (lines as a
-// TextReader gives them: without LF, every CR dropped), as SplitFields does.
+// Makes the row record of the first `kept` fields of every line of a block
+// (lines as the load reads them: without LF, every CR dropped), as
+// SplitFields splits them.
 void SplitBlock(LineBlock& block, char separator, std::size_t kept);
 
 // How a load starts its helper threads, and how many it asks for. A starter

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -119,14 +118,9 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
     liste.SetRowCount(z + 1);
   };
   const auto store = [&](const LineBlock& block) {
-    const char* bytes = block.bytes.data();
-    const std::size_t* ends = block.ends.data();
-    for (std::size_t k = 0; k < block.lines; ++k, ends += kept) {
+    for (const std::size_t table : block.tables) {
       nextRow();
-      const std::size_t size = ends[kept - 1];
-      std::memcpy(liste.BeginRow(size, kept), bytes, size);
-      liste.EndRow(z, std::span<const std::size_t>(ends, kept), kListFields);
-      bytes += size;
+      liste.StoreRecord(z, RowRecord(block.records.data() + table), kListFields);
     }
   };
 
@@ -184,9 +178,10 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     }
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written cell by cell.
-    const std::size_t bound = liste.JoinedBound(r, kSavedColumns) + 2;
+    const RowRecord record = liste.Record(r);
+    const std::size_t bound = record.JoinedBound(kSavedColumns) + 2;
     if (char* out = file.Room(bound)) {
-      const std::size_t size = liste.JoinCells(r, kSavedColumns, kListSeparator, out);
+      const std::size_t size = record.Join(kSavedColumns, kListSeparator, out);
       out[size] = '\r';
       out[size + 1] = '\n';
       file.Commit(size + 2);
