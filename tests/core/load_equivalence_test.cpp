@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/block_splitter.h"
 #include "core/errors.h"
 #include "core/list_steps.h"
+#include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/reference.h"
@@ -201,13 +201,13 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
       SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
                    std::to_string(failAt));
       startsLeft = started;
-      const LoadThreads threads{3, StartFewThreads};
-      SetLoadThreadsForTesting(&threads);
+      const PoolThreads threads{3, StartFewThreads};
+      SetSpareCoreThreadsForTesting(&threads);
       CellGrid actual(8, 120, 18);
       Prepare(actual, 2);
       FakeSource source(bytes, {65536}, failAt);
       const std::string error = ErrorText([&] { LoadList(actual, source); });
-      SetLoadThreadsForTesting(nullptr);
+      SetSpareCoreThreadsForTesting(nullptr);
       EXPECT_LT(startsLeft, 0) << "the load asked for more threads than it got";
       EXPECT_EQ(error, expectedError);
       ASSERT_EQ(Visible(actual), Visible(expected));
