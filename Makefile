@@ -47,7 +47,7 @@ tsan: setup
 # from the reference stops the make and leaves its input in
 # build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS := field_splitter_fuzz cell_grid_fuzz list_steps_fuzz
+FUZZERS := field_splitter_fuzz block_reader_fuzz cell_grid_fuzz list_steps_fuzz
 
 fuzz: setup
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \

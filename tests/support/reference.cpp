@@ -9,9 +9,6 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Reads of this size, as a file layer makes them.
-constexpr std::size_t kReadSize = std::size_t{1} << 20;
-
 }  // namespace
 
 void TakeField(std::string_view& line, char separator, std::string_view& field) {
@@ -54,12 +51,12 @@ std::vector<std::string> Fields(std::string_view line, std::size_t count, char s
 }
 
 int TextReader::Peek() {
-  if (next_ == buffer_.size()) {
-    buffer_.resize(kReadSize);
-    buffer_.resize(source_.Read(buffer_.data(), kReadSize));
+  if (next_ == end_) {
+    buffer_.resize(readSize_);
+    end_ = source_.Read(buffer_.data(), buffer_.size());
     next_ = 0;
-    bytesRead_ += buffer_.size();
-    if (buffer_.empty()) return -1;
+    bytesRead_ += end_;
+    if (end_ == 0) return -1;
   }
   return static_cast<unsigned char>(buffer_[next_]);
 }
@@ -82,7 +79,7 @@ std::string TextReader::ReadLine() {
 
 std::vector<std::string> Lines(std::string_view text) {
   testing_support::FakeSource source(text);
-  TextReader reader(source);
+  TextReader reader(source, text.size() + 1);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
   return lines;

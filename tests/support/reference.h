@@ -40,7 +40,9 @@ std::vector<std::string> Fields(std::string_view line, std::size_t count,
 // input; inside a line it is a byte like any other.
 class TextReader {
  public:
-  explicit TextReader(ByteSource& source) : source_(source) {}
+  // Reads of `readSize` bytes, as a file layer makes them.
+  explicit TextReader(ByteSource& source, std::size_t readSize = std::size_t{1} << 20)
+      : source_(source), readSize_(readSize) {}
 
   // True when no bytes are left or the next one is a 26.
   bool AtEnd();
@@ -54,8 +56,10 @@ class TextReader {
   int Peek();
 
   ByteSource& source_;
+  std::size_t readSize_;
   std::vector<char> buffer_;
-  std::size_t next_ = 0;
+  std::size_t next_ = 0;  // the next byte in buffer_, up to end_
+  std::size_t end_ = 0;
   std::uint64_t bytesRead_ = 0;
 };
 
