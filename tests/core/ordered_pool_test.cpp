@@ -86,6 +86,7 @@ TEST(OrderedPool, HandsJobsBackInOrderWithAFailureAtItsJob) {
   for (const Case& c : table) {
     SCOPED_TRACE(Describe(c));
     std::vector<std::string> expected;
+    expected.reserve(static_cast<std::size_t>(c.jobs));
     for (int i = 0; i < c.jobs; ++i) {
       expected.push_back(i == c.failing ? "job " + std::to_string(i) : std::to_string(i * 3 + 1));
     }

@@ -19,6 +19,7 @@ RowRecord Written(std::vector<std::uint8_t>& memory, const std::vector<std::stri
 RowRecord Finished(std::vector<std::uint8_t>& memory, const std::vector<std::string>& texts) {
   std::string bytes;
   std::vector<std::size_t> ends;
+  ends.reserve(texts.size());
   for (const std::string& text : texts) ends.push_back((bytes += text).size());
   memory.assign(RowRecord::MaxSize(bytes.size(), texts.size()), 0);
   bytes.copy(reinterpret_cast<char*>(memory.data()), bytes.size());
