@@ -49,7 +49,7 @@ tsan: setup
 # from the reference stops the make and leaves its input in
 # build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS := take_field_fuzz text_reader_fuzz cell_grid_fuzz list_steps_fuzz
+FUZZERS := field_splitter_fuzz block_reader_fuzz cell_grid_fuzz list_steps_fuzz
 
 fuzz: setup
 	cmake --workflow --preset fuzz

@@ -18,7 +18,7 @@
 #include "core/cell_grid.h"
 #include "core/field_splitter.h"
 #include "core/list_steps.h"
-#include "core/take_field.h"
+#include "tests/support/reference.h"
 
 namespace listtrim::bench {
 namespace {
@@ -42,6 +42,8 @@ void AddMemoryCounters(benchmark::State& state, std::uint64_t storage, std::uint
   state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
 }
 
+// The contract's way: 42 calls of the reference TakeField, which the load's
+// splitter must match.
 void BM_TakeField(benchmark::State& state) {
   // The first data line of the sample: quoted names, blanks to trim, a path,
   // mostly empty trailing fields.
@@ -56,7 +58,7 @@ void BM_TakeField(benchmark::State& state) {
   for ([[maybe_unused]] auto _ : state) {
     std::string_view line = text;
     for (int i = 0; i < kListFields; ++i) {
-      TakeField(line, kListSeparator, field);
+      reference::TakeField(line, kListSeparator, field);
       benchmark::DoNotOptimize(field);
     }
     benchmark::DoNotOptimize(line);

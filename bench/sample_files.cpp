@@ -7,8 +7,8 @@
 
 #include "bench/sample_list.h"
 #include "core/list_steps.h"
-#include "core/take_field.h"
 #include "core/text_file.h"
+#include "tests/support/reference.h"
 
 namespace listtrim::bench {
 
@@ -47,13 +47,14 @@ std::string SampleFiles::Scratch(std::string_view name) const {
 
 std::uint64_t KeptFieldBytes(const std::string& path) {
   InputFile file(path);
-  TextReader reader(file);
+  reference::TextReader reader(file);
   std::uint64_t kept = 0;
   while (!reader.AtEnd()) {
-    std::string_view line = reader.ReadLine();
+    const std::string text = reader.ReadLine();
+    std::string_view line = text;
     std::string_view field;
     for (int i = 0; i < kShownFields; ++i) {
-      TakeField(line, kListSeparator, field);
+      reference::TakeField(line, kListSeparator, field);
       kept += field.size();
     }
   }

@@ -18,11 +18,6 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
 
   std::uint8_t* Allocate(std::size_t size);
-  // Room for `size` bytes at the start of the next allocation, which
-  // Commit() then makes of the size actually written (at most `size`).
-  // Nothing else may be allocated in between.
-  std::uint8_t* Reserve(std::size_t size);
-  void Commit(std::size_t size);
   // Marks `size` bytes of the allocation at or around `p` as no longer used.
   void Release(const std::uint8_t* p, std::size_t size);
 
@@ -44,6 +39,10 @@ class Arena {
   };
   using Blocks = std::map<std::uintptr_t, Block>;
 
+  // Room for `size` bytes at the start of the next allocation, and the
+  // allocation of `size` bytes there.
+  std::uint8_t* Reserve(std::size_t size);
+  void Commit(std::size_t size);
   void Free(Blocks::iterator block);
 
   Blocks blocks_;  // by start address

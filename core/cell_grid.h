@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/row_index.h"
+#include "core/row_record.h"
 
 namespace listtrim {
 
@@ -21,9 +22,8 @@ class Arena;
 // counts: such texts are not shown, but they stay stored and appear again
 // when the counts grow. Changing RowCount never discards a text.
 //
-// Storage is compact: each row is one record in an arena (its fields' bytes,
-// then where each field ends), so a grid of millions of rows costs its bytes
-// plus a few bytes per field, and no heap string per cell. Reading any cell
+// Storage is compact: each row is one record (see RowRecord) in an arena, so a grid of millions of
+// rows costs its bytes plus a few bytes per field, and no heap string per cell. Reading any cell
 // takes the same few steps, whatever its column. A text returned by Cell()
 // stays valid until the next write to the grid.
 class CellGrid {
@@ -42,21 +42,13 @@ class CellGrid {
   // step. Texts in columns from fields.size() on stay as they were.
   void SetRow(int row, std::span<const std::string_view> fields);
 
-  // Writing a row straight into the storage, as a load does, without a copy:
-  // BeginRow() gives room for `maxBytes` bytes, where the caller writes the
-  // texts of columns 0, 1, ... one after another; EndRow() then stores them
-  // as `row`, column i ending at ends[i] (counted from the room's start).
-  // Columns from ends.size() to clearUpTo - 1 become empty, later ones keep
-  // their texts. Nothing else may write to the grid in between.
-  char* BeginRow(std::size_t maxBytes, std::size_t columns);
-  void EndRow(int row, std::span<const std::size_t> ends, std::size_t clearUpTo);
-
-  // For a save: writes the texts of columns 0 to columns - 1 of `row` to
-  // `out`, one after another with `separator` between them, and returns how
-  // many bytes that took. `out` needs room for JoinedBound(row, columns)
-  // bytes, a little more than the joined texts, which is quick to find.
-  std::size_t JoinCells(int row, std::size_t columns, char separator, char* out) const;
-  std::size_t JoinedBound(int row, std::size_t columns) const;
+  // Stores a copy of a finished record as `row`, as SetRow would its texts
+  // with the columns from its count to clearUpTo - 1 emptied; later ones
+  // keep their texts. The record is copied whole, as it is.
+  void StoreRecord(int row, RowRecord record, std::size_t clearUpTo);
+  // The row's record, for reading it whole (a save joins it); valid until
+  // the next write to the grid.
+  RowRecord Record(int row) const;
 
   int RowCount() const { return rowCount_; }
   // A count of 0 or less is taken as 1; a fixed-row count that would not fit
@@ -79,8 +71,7 @@ class CellGrid {
   std::size_t StorageBytes() const;
 
  private:
-  const std::uint8_t* RowRecord(int row) const;
-  void PutRecord(int row, std::span<const std::string_view> fields);
+  void PutRecord(int row, std::span<const std::string_view> texts);
   void Place(int row, const std::uint8_t* record);
   void Abandon(int row);
   void Compact();
@@ -93,7 +84,6 @@ class CellGrid {
   // Each row's record, pointing at its end table; null: no text in the row.
   RowIndex rows_;
   std::unique_ptr<Arena> arena_;
-  std::uint8_t* room_ = nullptr;  // given out by BeginRow()
 };
 
 }  // namespace listtrim

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "core/errors.h"
 
@@ -98,45 +96,6 @@ void InputFile::Close() {
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) {
     throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
   }
-}
-
-TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
-    : source_(source), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
-
-bool TextReader::Fill() {
-  begin_ = 0;
-  end_ = source_.Read(buffer_.data(), buffer_.size());
-  bytesRead_ += end_;
-  return end_ > 0;
-}
-
-bool TextReader::AtEnd() {
-  if (begin_ == end_ && !Fill()) return true;
-  return buffer_[begin_] == kEndOfInput;
-}
-
-std::string_view TextReader::ReadLine() {
-  line_.clear();
-  // Every call starts at a line start, where a 26 ends the input for good.
-  if (AtEnd()) return line_;
-  bool spans = false;
-  for (;;) {
-    if (begin_ == end_ && !Fill()) break;
-    const char* start = buffer_.data() + begin_;
-    const std::size_t available = end_ - begin_;
-    const void* feed = std::memchr(start, '\n', available);
-    const std::size_t length =
-        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : available;
-    begin_ += feed ? length + 1 : length;
-    const std::string_view piece(start, length);
-    // The common line, whole in the buffer: no copy unless a CR is dropped.
-    if (feed && !spans) return LineText(piece, line_);
-    line_.append(piece);
-    spans = true;
-    if (feed) break;
-  }
-  std::erase(line_, '\r');
-  return line_;
 }
 
 }  // namespace listtrim

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace listtrim {
 
-// Where a text reader gets its bytes: an open file, or a stand-in in tests.
+// Where a load gets its bytes: an open file, or a stand-in in tests.
 // Every failure is raised as EInOutError.
 class ByteSource {
  public:
@@ -47,34 +46,6 @@ inline constexpr char kEndOfInput = 26;
 // is dropped. Views `piece` where nothing had to be dropped from its
 // middle, else `scratch`, which then holds the text.
 std::string_view LineText(std::string_view piece, std::string& scratch);
-
-// Reads a text line by line. A line ends at a line feed or at a carriage
-// return followed by one; any other carriage return is dropped from the line.
-// The last line may lack its end, and lines may be of any length. A byte 26
-// (Ctrl-Z) where a line would begin ends the input; inside a line it is an
-// ordinary byte.
-class TextReader {
- public:
-  explicit TextReader(ByteSource& source, std::size_t bufferSize = std::size_t{1} << 20);
-
-  // True when no bytes are left or the next one is a 26.
-  bool AtEnd();
-  // The next line without its end; empty at the end of the input, and so
-  // also at a 26 that ended it. The view stays valid until the next call.
-  std::string_view ReadLine();
-  // Bytes taken from the source so far.
-  std::uint64_t BytesRead() const { return bytesRead_; }
-
- private:
-  bool Fill();
-
-  ByteSource& source_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::uint64_t bytesRead_ = 0;
-  std::string line_;  // a line that spans refills, or had bytes dropped
-};
 
 // The file layer's I/O code for an `errno` value. `fallback` stands for what
 // the table does not name: the read or the write fault code.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,8 @@
 #include "core/errors.h"
 #include "core/list_steps.h"
 #include "fuzz/check.h"
-#include "fuzz/chunked_source.h"
-#include "fuzz/reference_rules.h"
+#include "tests/support/fake_source.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -90,17 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines = listtrim::reference::Lines(text);
   if (!lines.empty()) rows.assign(lines.size(), Row{});
   for (std::size_t r = 0; r < lines.size(); ++r) {
-    std::string rest = lines[r];
-    for (int c = 0; c < kShown; ++c) {
-      listtrim::reference::Split split = listtrim::reference::TakeField(rest, ';');
-      rows[r][c] = std::move(split.field);
-      rest = std::move(split.rest);
-    }
+    std::vector<std::string> fields = listtrim::reference::Fields(lines[r], kShown);
+    std::move(fields.begin(), fields.end(), rows[r].begin());
   }
   const bool headerFails = lines.size() == 1;
 
   listtrim::CellGrid grid(kShown, 120, 18);
-  listtrim::fuzz::ChunkedSource source(text, {});
+  listtrim::testing_support::FakeSource source(text);
   try {
     listtrim::LoadList(grid, source);
     FUZZ_CHECK(!headerFails);

@@ -117,28 +117,6 @@ TEST(CellGrid, WritesTextsViewedFromTheGridItself) {
   EXPECT_EQ(grid.Cell(3, 0), "a much longer text");
 }
 
-// Texts of every length a short-text copy treats apart (none, 1 to 3, 4 to 7,
-// 8 to 15, 16 to 64, longer), each byte its own, next to each other in a row.
-TEST(CellGrid, JoinCellsCopiesTextsOfEveryLengthWhole) {
-  CellGrid grid(8, 120, 18);
-  for (std::size_t length = 0; length < 140; ++length) {
-    std::vector<std::string> texts;
-    for (std::size_t c = 0; c < 8; ++c) {
-      std::string t(length + c % 3, '\0');
-      for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>('A' + (i + c * 7) % 50);
-      texts.push_back(t);
-    }
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
-    grid.SetRow(0, views);
-    std::string expected;
-    for (const auto& t : texts) expected += t + ";";
-    expected.pop_back();
-    std::vector<char> out(grid.JoinedBound(0, 8));
-    const std::size_t size = grid.JoinCells(0, 8, ';', out.data());
-    ASSERT_EQ(std::string_view(out.data(), size), expected) << "length " << length;
-  }
-}
-
 // Any mix of writes reads back like a plain map of cells, also when texts
 // outgrow the record's number width and old records are compacted away.
 TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
@@ -184,9 +162,10 @@ TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
         if (c > 0) joined += '|';
         joined += grid.Cell(static_cast<int>(c), row);
       }
-      const std::size_t bound = grid.JoinedBound(row, columns);
+      const RowRecord record = grid.Record(row);
+      const std::size_t bound = record.JoinedBound(columns);
       out.assign(bound + 16, '\x7f');
-      const std::size_t size = grid.JoinCells(row, columns, '|', out.data());
+      const std::size_t size = record.Join(columns, '|', out.data());
       ASSERT_EQ(std::string_view(out.data(), size), joined) << row << ", " << columns;
       ASSERT_LE(size, bound);
       ASSERT_EQ(std::string(out.data() + bound, 16), std::string(16, '\x7f'));

@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/take_field.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
 
 // TakeField is the contract: `count` calls of it, one after another.
 std::vector<std::string> ByTakeField(std::string_view line, std::size_t count) {
-  std::vector<std::string> fields;
-  std::string_view field;
-  for (std::size_t i = 0; i < count; ++i) {
-    TakeField(line, ';', field);
-    fields.emplace_back(field);
-  }
-  return fields;
+  return reference::Fields(line, count);
 }
 
 constexpr char kCanary = '\x5a';

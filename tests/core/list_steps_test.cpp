@@ -8,12 +8,14 @@
 
 #include "core/errors.h"
 #include "tests/support/error_text.h"
+#include "tests/support/fake_source.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
 namespace {
 
 using testing_support::ErrorText;
+using testing_support::FakeSource;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -133,27 +135,12 @@ TEST_F(LoadListTest, AMissingFileChangesNothing) {
   EXPECT_EQ(liste_.Cell(0, 1), "kept");
 }
 
-// Gives its bytes, then fails the next read; remembers being closed.
-class FailingSource : public ByteSource {
- public:
-  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    if (given_) throw EInOutError(io_code::kReadFault);
-    given_ = true;
-    return bytes_.copy(buffer, size);
-  }
-  void Close() override { closed = true; }
-  bool closed = false;
-
- private:
-  std::string bytes_;
-  bool given_ = false;
-};
-
 TEST(LoadList, AReadFailingPartWayKeepsTheRowsReadSoFar) {
   CellGrid liste = MakeListe();
   for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old " + std::to_string(r));
-  FailingSource source("h;x\na;b\nc;d\nunfinished");  // the last line waits for more bytes
+  // The read after the last line's first bytes fails.
+  const std::string_view bytes = "h;x\na;b\nc;d\nunfinished";
+  FakeSource source(bytes, {}, bytes.size());
   EXPECT_EQ(ErrorText([&] { LoadList(liste, source); }), "E/A-Fehler 30");
   EXPECT_EQ(liste.RowCount(), 4) << "the row count stays as last written";
   EXPECT_EQ(liste.FixedRows(), 0);
@@ -161,26 +148,6 @@ TEST(LoadList, AReadFailingPartWayKeepsTheRowsReadSoFar) {
   EXPECT_EQ(liste.Cell(0, 3), "old 3") << "the failed line's row keeps its old text";
   EXPECT_EQ(liste.ColWidth(7), 120);
 }
-
-// Hands out a text in reads of at most `chunk` bytes, then reports its end.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes, std::size_t chunk = std::size_t{1} << 30)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = bytes_.copy(buffer, std::min(size, chunk_), position_);
-    position_ += n;
-    return n;
-  }
-  void Close() override { closed = true; }
-  std::uint64_t Size() const override { return bytes_.size(); }
-  bool closed = false;
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t position_ = 0;
-};
 
 // The grid's rows are counted in an int; a list with more lines than that
 // ends with an error of its own and keeps the rows read, as a failed read
@@ -202,7 +169,7 @@ TEST(LoadList, AListWithMoreLinesThanTheGridTakesFailsClearly) {
     for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
     std::string bytes;
     for (int i = 0; i < c.lines; ++i) bytes += "line " + std::to_string(i) + ";x\n";
-    StringSource source(bytes);
+    FakeSource source(bytes);
     EXPECT_EQ(ErrorText([&] { LoadList(liste, source, nullptr, 3); }), c.error) << c.lines;
     EXPECT_EQ(liste.RowCount(), c.rows) << c.lines;
     EXPECT_EQ(liste.Cell(0, 2), c.lines > 2 ? "line 2" : "old") << c.lines;
@@ -234,7 +201,8 @@ std::string NumberedLines(int count) {
 
 TEST(LoadList, ReportsTheBytesReadAndEndsWithTheWhole) {
   CellGrid liste = MakeListe();
-  StringSource source(NumberedLines(10000), 4096);
+  const std::string bytes = NumberedLines(10000);
+  FakeSource source(bytes, {4096});
   RecordingProgress progress;
   LoadList(liste, source, &progress);
   ASSERT_GE(progress.reports.size(), 3u);
@@ -251,7 +219,8 @@ TEST(LoadList, StoppedLeavesTheRowsBeforeAndNothingAfter) {
   CellGrid liste = MakeListe();
   for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
   liste.SetCell(0, 4096, "old");
-  StringSource source(NumberedLines(10000), 4096);
+  const std::string bytes = NumberedLines(10000);
+  FakeSource source(bytes, {4096});
   RecordingProgress progress(2);  // the first report comes before line 0
   EXPECT_EQ(ErrorText([&] { LoadList(liste, source, &progress); }), "Abgebrochen");
   EXPECT_EQ(liste.RowCount(), 4096);

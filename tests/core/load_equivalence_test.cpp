@@ -1,5 +1,5 @@
-// The load against the contract it replaced: lines read by the TextReader,
-// 42 TakeField calls per line, each row stored whole with SetRow. Every
+// The load against the reference: lines read by its TextReader, 42 TakeField
+// calls per line, each row stored whole with SetRow. Every
 // shown cell, the counts and the widths, the error and the rows kept after a
 // failure must come out the same, whatever the bytes and however the source
 // hands them out.
@@ -10,56 +10,21 @@
 #include <array>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/list_steps.h"
-#include "core/take_field.h"
+#include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
+#include "tests/support/fake_source.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
 
 using testing_support::ErrorText;
-
-// Hands out a text in reads of at most `chunk` bytes; a read that would
-// reach byte `failAt` fails instead.
-class ChunkedSource : public ByteSource {
- public:
-  ChunkedSource(const std::string& bytes, std::size_t chunk, std::size_t failAt)
-      : bytes_(bytes), chunk_(chunk), failAt_(failAt) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = bytes_.copy(buffer, std::min(size, chunk_), position_);
-    if (n > 0 && position_ + n > failAt_) throw EInOutError(io_code::kReadFault);
-    position_ += n;
-    return n;
-  }
-  void Close() override {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-
- private:
-  const std::string& bytes_;
-  std::size_t chunk_;
-  std::size_t failAt_;
-  std::size_t position_ = 0;
-};
-
-void ReferenceLoad(CellGrid& liste, ByteSource& file) {
-  TextReader reader(file);
-  std::array<std::string_view, kListFields> fields;
-  int z = -1;
-  while (!reader.AtEnd()) {
-    ++z;
-    liste.SetRowCount(z + 1);
-    std::string_view line = reader.ReadLine();
-    for (auto& field : fields) TakeField(line, kListSeparator, field);
-    liste.SetRow(z, fields);
-  }
-  file.Close();
-  liste.SetFixedRows(1);
-  liste.SetColWidth(6, 50);
-  liste.SetColWidth(7, 400);
-}
+using testing_support::FakeSource;
 
 // A grid as a user may have it before a load: some rows and texts, also in
 // hidden rows and in columns beyond 41.
@@ -122,11 +87,12 @@ TEST(LoadEquivalence, LoadsAsTakeFieldAndSetRowDid) {
       const int variant = static_cast<int>((l + chunk) % 3);
       CellGrid expected(8, 120, 18);
       Prepare(expected, variant);
-      ChunkedSource reference(bytes, chunk, bytes.size());
-      const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+      FakeSource reference(bytes, {chunk});
+      const std::string expectedError =
+          ErrorText([&] { reference::LoadList(expected, reference); });
       CellGrid actual(8, 120, 18);
       Prepare(actual, variant);
-      ChunkedSource source(bytes, chunk, bytes.size());
+      FakeSource source(bytes, {chunk});
       EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError) << "list " << l;
       ASSERT_EQ(Visible(actual), Visible(expected)) << "list " << l << ", reads of " << chunk;
     }
@@ -142,12 +108,13 @@ TEST(LoadEquivalence, AReadFailingAnywhereLeavesWhatItLeftBefore) {
     for (std::size_t failAt = 0; failAt < bytes.size(); ++failAt) {
       CellGrid expected(8, 120, 18);
       Prepare(expected, 2);
-      ChunkedSource reference(bytes, chunk, failAt);
-      const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+      FakeSource reference(bytes, {chunk}, failAt);
+      const std::string expectedError =
+          ErrorText([&] { reference::LoadList(expected, reference); });
       ASSERT_EQ(expectedError, "E/A-Fehler 30");
       CellGrid actual(8, 120, 18);
       Prepare(actual, 2);
-      ChunkedSource source(bytes, chunk, failAt);
+      FakeSource source(bytes, {chunk}, failAt);
       EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
       ASSERT_EQ(Visible(actual), Visible(expected)) << "failing at " << failAt;
     }
@@ -179,9 +146,9 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
     std::size_t failAt;
   };
   std::vector<Case> cases = {
-      {"whole reads", bytes, std::size_t{1} << 20, bytes.size()},
-      {"odd reads", bytes, 4099, bytes.size()},
-      {"ended by 26", ended, 65537, ended.size()},
+      {"whole reads", bytes, std::size_t{1} << 20, FakeSource::kNeverFails},
+      {"odd reads", bytes, 4099, FakeSource::kNeverFails},
+      {"ended by 26", ended, 65537, FakeSource::kNeverFails},
       {"ended by 26, failing after it", ended, 65537, ended.size() - 10},
   };
   for (const std::size_t block : {std::size_t{256} << 10, std::size_t{1} << 20}) {
@@ -195,11 +162,11 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
                  std::to_string(c.failAt));
     CellGrid expected(8, 120, 18);
     Prepare(expected, 2);
-    ChunkedSource reference(c.bytes, c.chunk, c.failAt);
-    const std::string expectedError = ErrorText([&] { ReferenceLoad(expected, reference); });
+    FakeSource reference(c.bytes, {c.chunk}, c.failAt);
+    const std::string expectedError = ErrorText([&] { reference::LoadList(expected, reference); });
     CellGrid actual(8, 120, 18);
     Prepare(actual, 2);
-    ChunkedSource source(c.bytes, c.chunk, c.failAt);
+    FakeSource source(c.bytes, {c.chunk}, c.failAt);
     EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
     ASSERT_EQ(actual.RowCount(), expected.RowCount());
     for (int r = 0; r < expected.RowCount() + 2; ++r) {
@@ -208,6 +175,46 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
       }
     }
     ASSERT_EQ(Visible(actual), Visible(expected));
+  }
+}
+
+// Starts threads as std::thread does until `startsLeft` are used up, then
+// fails as a system out of threads does.
+int startsLeft = 0;
+std::thread StartFewThreads(std::function<void()> body) {
+  if (startsLeft-- <= 0) throw std::system_error(EAGAIN, std::generic_category());
+  return std::thread(std::move(body));
+}
+
+// A load that gets fewer helper threads than it asks for, or none, goes on
+// with those it has and gives the grid, and the error, of a normal load.
+TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
+  std::mt19937 random(1105);
+  std::string bytes;
+  while (bytes.size() < (std::size_t{2} << 20)) bytes += GeneratedList(random) + "\n";
+  for (const std::size_t failAt : {FakeSource::kNeverFails, (std::size_t{3} << 19) + 5}) {
+    CellGrid expected(8, 120, 18);
+    Prepare(expected, 2);
+    FakeSource normal(bytes, {65536}, failAt);
+    const std::string expectedError = ErrorText([&] { LoadList(expected, normal); });
+    for (const int started : {0, 1}) {
+      SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
+                   std::to_string(failAt));
+      startsLeft = started;
+      const PoolThreads threads{3, StartFewThreads};
+      SetSpareCoreThreadsForTesting(&threads);
+      CellGrid actual(8, 120, 18);
+      Prepare(actual, 2);
+      FakeSource source(bytes, {65536}, failAt);
+      const std::string error = ErrorText([&] { LoadList(actual, source); });
+      SetSpareCoreThreadsForTesting(nullptr);
+      EXPECT_LT(startsLeft, 0) << "the load asked for more threads than it got";
+      EXPECT_EQ(error, expectedError);
+      ASSERT_EQ(Visible(actual), Visible(expected));
+      for (int r = 0; r < expected.RowCount(); ++r) {
+        for (int col = 0; col < 8; ++col) ASSERT_EQ(actual.Cell(col, r), expected.Cell(col, r));
+      }
+    }
   }
 }
 

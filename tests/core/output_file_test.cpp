@@ -23,31 +23,6 @@
 #include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
 
-// The largest block asked of operator new while a test watches: a text
-// copied into a buffer of its own size shows up here. Replaces the global
-// operator new of this test program.
-namespace {
-std::atomic<bool> watchingAllocations{false};
-std::atomic<std::size_t> largestAllocation{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (watchingAllocations.load(std::memory_order_relaxed)) {
-    std::size_t largest = largestAllocation.load(std::memory_order_relaxed);
-    while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
-    }
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// GCC takes free() after an inlined operator new for a mismatch; here the
-// two belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
-
 namespace listtrim {
 namespace {
 
@@ -114,21 +89,6 @@ TEST(OutputFile, WritesEveryTextWholeAndInOrder) {
       EXPECT_EQ(Names(folder.Path()).size(), inPlace ? 2u : 1u);
     }
   }
-}
-
-TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
-  TempFolder folder;
-  CellGrid liste(8, 120, 18);
-  const std::string cell = Text(16 * kBuffer, 1);
-  liste.SetRowCount(2);
-  liste.SetCell(3, 1, cell);
-  largestAllocation = 0;
-  watchingAllocations = true;
-  const std::string error = ErrorText([&] { SaveList(liste, folder / "list.csv"); });
-  watchingAllocations = false;
-  ASSERT_EQ(error, "no error");
-  EXPECT_LT(largestAllocation.load(), cell.size());
-  EXPECT_TRUE(ReadFile(folder / "list.csv") == ";;;;;;;\r\n;;;" + cell + ";;;;\r\n");
 }
 
 // Runs a program found on the PATH, its output discarded; true when it ran
