@@ -1,0 +1,34 @@
+#include "core/file_calls.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace listtrim {
+namespace {
+
+long SystemWrite(int fd, const char* bytes, std::size_t size) {
+  const ssize_t n = ::write(fd, bytes, size);
+  return n >= 0 ? static_cast<long>(n) : -static_cast<long>(errno);
+}
+
+int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+  return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+}
+
+FileCalls current = SystemFileCalls();
+
+}  // namespace
+
+FileCalls SystemFileCalls() { return {&SystemWrite, &SystemRenameAt}; }
+
+const FileCalls& CurrentFileCalls() { return current; }
+
+FileCalls SetFileCallsForTesting(const FileCalls& calls) {
+  const FileCalls before = current;
+  current = calls;
+  return before;
+}
+
+}  // namespace listtrim
