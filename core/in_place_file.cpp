@@ -114,12 +114,13 @@ InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newL
   if (!S_ISREG(info.st_mode)) fail(io_code::kAccessDenied);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) break;  // a file system without locks is written unlocked
-    if (SaveSignalCaught() != 0) {
-      CloseQuietly(fd_);
-      throw StepCancelled();
-    }
+  // A file system without locks is written unlocked. A signal noted while
+  // waiting ends the save before it has begun.
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR && SaveSignalCaught() == 0) {
+  }
+  if (SaveSignalCaught() != 0) {
+    CloseQuietly(fd_);
+    throw StepCancelled();
   }
   // The length as the save before this one left it.
   if (::fstat(fd_, &info) != 0) fail(IoCodeFromErrno(errno, io_code::kWriteFault));
