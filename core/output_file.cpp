@@ -69,6 +69,8 @@ void AbandonOpenFiles() {
 }
 
 void Register(OutputFile* file) {
+  // The list first, so that exit destroys it only after the handler ran.
+  OpenFiles();
   static const bool registered = std::atexit(&AbandonOpenFiles) == 0;
   static_cast<void>(registered);
   const std::lock_guard<std::mutex> lock(openFilesMutex);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -230,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(Routes, SaveFaultTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param) {
                            return param.param ? "InPlace" : "Replace";
                          });
+
+// The program ends with exit() in the middle of a save, as Qt ends it when
+// the display goes away: the file is left off all the same.
+TEST_P(SaveFaultTest, AnExitInTheMiddleLeavesTheOldFile) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto* file = new OutputFile(name_, 3 * kMiB);
+    file->Write(std::string(3 * kMiB, 'n'));
+    std::exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_TRUE(ReadFile(name_) == old_) << "the old list was not kept";
+  EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"),
+            InPlace() ? std::vector<std::string>{"other-name.csv"} : std::vector<std::string>{});
+}
 
 // Hard-linked targets on full disks of the kinds that lose the old list
 // most easily: a btrfs, where every overwrite takes new room though room was
