@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
@@ -143,8 +145,11 @@ InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newL
   // The list's own room first: the copy goes where room is left for it.
   int copyError = 0;
   if (oldLength_ > 0) {
-    const char* tmp = ::getenv("TMPDIR");
-    const std::string places[] = {std::string(), tmp && *tmp ? tmp : "/tmp", "/tmp"};
+    std::error_code noTemporaryFolder;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+    // "" stands for the target's own folder; then $TMPDIR, then /tmp.
+    const std::string places[] = {std::string(), noTemporaryFolder ? "/tmp" : temporary.string(),
+                                  "/tmp"};
     for (const std::string& place : places) {
       backup_ = place.empty() ? UnnamedIn(folder) : UnnamedIn(place);
       if (backup_ < 0) continue;

@@ -1,6 +1,7 @@
 #include "core/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +98,7 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
       const int error = CreateReplacement(facts.exists ? &existing : nullptr);
       if (error == ENOENT) throw EInOutError(io_code::kPathNotFound);
       // The folder takes no new file after all, or the new file cannot have
-      // the old one's owner.
+      // the old one's owner: either way no new file takes the target's place.
       if (error == EACCES || error == EPERM) {
         facts.folderTakesNewFiles = false;
         choice = ChooseRoute(facts);
@@ -121,8 +122,8 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
     }
   } catch (...) {
     CloseQuietly(fd_);
-    CloseQuietly(folder_);
     if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    CloseQuietly(folder_);
     throw;
   }
   Register(this);
@@ -252,6 +253,12 @@ void OutputFile::WriteOut(const char* bytes, std::size_t size) {
     // A signal noted while the write waited, or during it.
     CheckSignals();
     if (n == -EINTR) continue;
+    // A stream another program left non-blocking: wait until it takes more.
+    if (n == -EAGAIN) {
+      pollfd ready{fd_, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
     if (n < 0) Fail(static_cast<int>(-n));
   }
   if (route_ != Route::kStream && written_ - writebackStarted_ >= kWritebackStep) {
@@ -285,7 +292,6 @@ void OutputFile::Close() {
     case Route::kRefuse:
       break;
   }
-  CheckSignals();
   done_ = true;
   if (inPlace_) {
     inPlace_.reset();

@@ -65,7 +65,7 @@ SaveSignalGuard::~SaveSignalGuard() {
   sigemptyset(&only);
   sigaddset(&only, signal);
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
+  static_cast<void>(::raise(signal));
 }
 
 }  // namespace listtrim

@@ -53,7 +53,7 @@ std::uint64_t bytesWritten = 0;
 int writes = 0;
 
 long FaultyWrite(int fd, const char* bytes, std::size_t size) {
-  if (++writes == fault.signalAtWrite) ::raise(SIGTERM);
+  if (++writes == fault.signalAtWrite) static_cast<void>(::raise(SIGTERM));
   if (bytesWritten >= fault.failAtByte) return -fault.writeError;
   size = static_cast<std::size_t>(std::min<std::uint64_t>(size, fault.failAtByte - bytesWritten));
   const long n = SystemFileCalls().write(fd, bytes, size);
@@ -141,11 +141,11 @@ enum class Kept { kOld, kNew };
 struct FaultCase {
   const char* name;
   Fault fault;
-  // Per route: what the target holds after, and the message.
-  Kept replaceKeeps;
+  // Per route: the message, and what the target holds after.
   const char* replaceMessage;
-  Kept inPlaceKeeps;
   const char* inPlaceMessage;
+  Kept replaceKeeps;
+  Kept inPlaceKeeps;
 };
 
 // The target is replaced (one name) or written in place (a second name).
@@ -168,46 +168,46 @@ class SaveFaultTest : public testing::TestWithParam<bool> {
 TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
   const std::string kSigterm = "signal " + std::to_string(SIGTERM);
   const FaultCase cases[] = {
-      {"no-fault", {}, Kept::kNew, "no error", Kept::kNew, "no error"},
+      {"no-fault", {}, "no error", "no error", Kept::kNew, Kept::kNew},
       {"disk-full-at-the-first-byte",
        {.failAtByte = 0, .writeError = ENOSPC},
-       Kept::kOld,
+       "Zu wenig Speicherplatz",
        "Zu wenig Speicherplatz",
        Kept::kOld,
-       "Zu wenig Speicherplatz"},
+       Kept::kOld},
       {"disk-full-mid-way",
        {.failAtByte = kMiB + kMiB / 2, .writeError = ENOSPC},
-       Kept::kOld,
+       "Zu wenig Speicherplatz",
        "Zu wenig Speicherplatz",
        Kept::kOld,
-       "Zu wenig Speicherplatz"},
+       Kept::kOld},
       {"io-error-past-the-old-end",
        {.failAtByte = 3 * kMiB, .writeError = EIO},
-       Kept::kOld,
+       "E/A-Fehler 29",
        "E/A-Fehler 29",
        Kept::kOld,
-       "E/A-Fehler 29"},
+       Kept::kOld},
       {"file-size-limit",
        {.failAtByte = kMiB, .writeError = EFBIG},
-       Kept::kOld,
+       "Zu wenig Speicherplatz",
        "Zu wenig Speicherplatz",
        Kept::kOld,
-       "Zu wenig Speicherplatz"},
+       Kept::kOld},
       {"signal-in-the-first-write",
        {.signalAtWrite = 1},
-       Kept::kOld,
+       kSigterm.c_str(),
        kSigterm.c_str(),
        Kept::kOld,
-       kSigterm.c_str()},
+       Kept::kOld},
       {"signal-in-the-third-write",
        {.signalAtWrite = 3},
-       Kept::kOld,
+       kSigterm.c_str(),
        kSigterm.c_str(),
        Kept::kOld,
-       kSigterm.c_str()},
+       Kept::kOld},
       // A file mounted over its name: in place it is written after all.
-      {"rename-busy", {.renameError = EBUSY}, Kept::kNew, "no error", Kept::kNew, "no error"},
-      {"rename-refused", {.renameError = EIO}, Kept::kOld, "E/A-Fehler 29", Kept::kNew, "no error"},
+      {"rename-busy", {.renameError = EBUSY}, "no error", "no error", Kept::kNew, Kept::kNew},
+      {"rename-refused", {.renameError = EIO}, "E/A-Fehler 29", "no error", Kept::kOld, Kept::kNew},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +239,7 @@ TEST_P(SaveFaultTest, AnExitInTheMiddleLeavesTheOldFile) {
   if (child == 0) {
     auto* file = new OutputFile(name_, 3 * kMiB);
     file->Write(std::string(3 * kMiB, 'n'));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the very call Qt makes.
     std::exit(1);
   }
   int status = 0;
