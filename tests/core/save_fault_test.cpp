@@ -250,6 +250,25 @@ TEST_P(SaveFaultTest, AnExitInTheMiddleLeavesTheOldFile) {
             InPlace() ? std::vector<std::string>{"other-name.csv"} : std::vector<std::string>{});
 }
 
+// Killed while the replacement is written: the unnamed file goes with the
+// process, and the target is as it was.
+TEST(SaveKilled, AReplacementLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string name = folder / "list.csv";
+  WriteFile(name, "earlier");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    OutputFile file(name, 3 * kMiB);
+    file.Write(std::string(3 * kMiB, 'n'));
+    static_cast<void>(::raise(SIGKILL));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  EXPECT_EQ(ReadFile(name), "earlier");
+  EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{});
+}
+
 // Hard-linked targets on full disks of the kinds that lose the old list
 // most easily: a btrfs, where every overwrite takes new room though room was
 // reserved, and an ext2, which has no fallocate and whose old file has a
