@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -427,12 +428,14 @@ TEST_F(SaveListTest, ADescriptorIsWrittenAsAStreamAtItsPosition) {
     const char* prefix;  // how the descriptor is named
     bool deleted;        // the file behind it has no name any more
     bool pipe;
+    bool memory;  // a memfd, which never had a name
   };
   const Case cases[] = {
-      {"proc-self-fd", "/proc/self/fd/", false, false},
-      {"dev-fd", "/dev/fd/", false, false},
-      {"deleted-file", "/proc/self/fd/", true, false},
-      {"pipe", "/dev/fd/", false, true},
+      {"proc-self-fd", "/proc/self/fd/", false, false, false},
+      {"dev-fd", "/dev/fd/", false, false, false},
+      {"deleted-file", "/proc/self/fd/", true, false, false},
+      {"pipe", "/dev/fd/", false, true, false},
+      {"memfd", "/proc/self/fd/", false, false, true},
   };
   liste_.SetRowCount(2);
   liste_.SetCell(0, 1, "neu");
@@ -444,6 +447,10 @@ TEST_F(SaveListTest, ADescriptorIsWrittenAsAStreamAtItsPosition) {
     int fds[2] = {-1, -1};
     if (c.pipe) {
       ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    } else if (c.memory) {
+      fds[1] = ::memfd_create("liste", MFD_CLOEXEC);
+      ASSERT_EQ(::write(fds[1], "vorher\n", 7), 7);
+      fds[0] = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_RDONLY | O_CLOEXEC);
     } else {
       fds[1] = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       fds[0] = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
