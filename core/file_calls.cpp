@@ -1,5 +1,6 @@
 #include "core/file_calls.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -17,11 +18,16 @@ int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* t
   return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
 }
 
+int SystemOpenUnnamed(int folder, int flags, unsigned mode) {
+  const int fd = ::openat(folder, ".", flags | O_TMPFILE, static_cast<mode_t>(mode));
+  return fd >= 0 ? fd : -errno;
+}
+
 FileCalls current = SystemFileCalls();
 
 }  // namespace
 
-FileCalls SystemFileCalls() { return {&SystemWrite, &SystemRenameAt}; }
+FileCalls SystemFileCalls() { return {&SystemWrite, &SystemRenameAt, &SystemOpenUnnamed}; }
 
 const FileCalls& CurrentFileCalls() { return current; }
 

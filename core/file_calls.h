@@ -11,6 +11,9 @@ struct FileCalls {
   long (*write)(int fd, const char* bytes, std::size_t size);
   // 0, or the error.
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+  // A new file without a name in `folder` (O_TMPFILE): its descriptor, or the
+  // error negated.
+  int (*openUnnamed)(int folder, int flags, unsigned mode);
 };
 
 // The calls in use.

@@ -137,9 +137,10 @@ int OutputFile::CreateReplacement(const struct stat* existing) {
   // a file that replaces another starts private and gets its bits below.
   const mode_t mode = existing ? 0600 : 0666;
   // Read as well: should the rename be refused, the text is copied from it.
-  fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  fd_ = CurrentFileCalls().openUnnamed(folder_, O_RDWR | O_CLOEXEC, mode);
   if (fd_ < 0) {
-    const int error = errno;
+    const int error = -fd_;
+    fd_ = -1;
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
     // No unnamed files here: a hidden name from the start, which an
     // append-only folder would keep for good.

@@ -70,7 +70,8 @@ int FaultyRenameAt(int fromFolder, const char* from, int toFolder, const char* t
 class FaultyCalls {
  public:
   explicit FaultyCalls(const Fault& f)
-      : before_(SetFileCallsForTesting({&FaultyWrite, &FaultyRenameAt})) {
+      : before_(SetFileCallsForTesting(
+            {&FaultyWrite, &FaultyRenameAt, SystemFileCalls().openUnnamed})) {
     fault = f;
     bytesWritten = 0;
     writes = 0;
@@ -248,6 +249,37 @@ TEST_P(SaveFaultTest, AnExitInTheMiddleLeavesTheOldFile) {
   EXPECT_TRUE(ReadFile(name_) == old_) << "the old list was not kept";
   EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"),
             InPlace() ? std::vector<std::string>{"other-name.csv"} : std::vector<std::string>{});
+}
+
+// A file system without unnamed files (FAT, some network file systems): the
+// new list is written under a hidden name of its own, which a failure or a
+// stop removes again and the rename takes away.
+TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
+  TempFolder folder;
+  const std::string name = folder / "list.csv";
+  WriteFile(name, "earlier");
+  CellGrid liste(8, 120, 18);
+  FillList(liste, 12'000, 'a');
+  struct Case {
+    const char* name;
+    Fault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"write-fails", {.failAtByte = 2 * kMiB, .writeError = EIO}, "E/A-Fehler 29"},
+      {"rename-refused", {.renameError = EXDEV}, "E/A-Fehler 29"},
+      {"saved", {}, "no error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FaultyCalls calls(c.fault);
+    FileCalls withoutUnnamed = CurrentFileCalls();
+    withoutUnnamed.openUnnamed = [](int, int, unsigned) { return -EOPNOTSUPP; };
+    SetFileCallsForTesting(withoutUnnamed);
+    EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), c.message);
+    EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? Joined(liste) : "earlier"));
+    EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{});
+  }
 }
 
 // Killed while the replacement is written: the unnamed file goes with the
