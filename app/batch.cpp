@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -8,6 +10,7 @@
 
 #include "core/cell_grid.h"
 #include "core/list_steps.h"
+#include "core/text_file.h"
 #include "platform/application.h"
 
 namespace listtrim {
@@ -34,10 +37,16 @@ std::optional<std::string> RunBatch(const std::string& input, const std::string&
   try {
     // The grid of a fresh window: eight columns, 120 pixels wide, rows 18 high.
     CellGrid liste(8, 120, 18);
-    LoadList(liste, input);
+    if (input == kStandardStream) {
+      DescriptorSource standardInput(STDIN_FILENO);
+      LoadList(liste, standardInput);
+    } else {
+      LoadList(liste, input);
+    }
     if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
     for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
-    SaveList(liste, output);
+    // The descriptor's name: written as a stream, where it stands.
+    SaveList(liste, output == kStandardStream ? "/dev/fd/1" : output);
   } catch (const std::exception& error) {
     return ErrorText(error.what()).toStdString();
   } catch (...) {

@@ -11,8 +11,14 @@ namespace listtrim {
 // run, so a failed load saves nothing, and a failed save leaves `output` as a
 // failed save in the window does.
 //
+// "-" as `input` reads standard input, as `output` writes standard output,
+// from where they stand and whatever they are (a pipe, a file). To a stream,
+// what was written before a failure stays.
+//
 // Returns nothing on success, or the text the error box would show for the
 // failure (UTF-8). Needs no display and no application object.
+inline constexpr const char* kStandardStream = "-";
+
 std::optional<std::string> RunBatch(const std::string& input, const std::string& output, int cuts);
 
 }  // namespace listtrim

@@ -149,7 +149,8 @@ wird geladen, sobald das Fenster offen ist (Schritt 1).
 
 Optionen:
   --batch        ohne Fenster: lädt EINGABE, kürzt die Pfadspalte und speichert die Liste als
-                 AUSGABE; gibt bei Erfolg nichts aus
+                 AUSGABE; gibt bei Erfolg nichts aus. - als EINGABE liest die Standardeingabe,
+                 - als AUSGABE schreibt auf die Standardausgabe (eine Datei namens - heißt ./-)
   --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0; ohne die Option 1
   -h, --help     zeigt diese Hilfe
   -v, --version  zeigt die Version

@@ -11,6 +11,7 @@
 #include "core/line_block.h"
 #include "core/ordered_pool.h"
 #include "core/output_file.h"
+#include "core/save_signals.h"
 
 namespace listtrim {
 namespace {
@@ -97,6 +98,9 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress) {
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
   const int rows = liste.RowCount();
+  // Made first and so gone last: a signal ends the program only once the
+  // file is cleaned up.
+  const SaveSignalGuard signals;
   // Writing in place needs the whole length before the first byte: the cells
   // and seven semicolons, CR and LF on every line.
   OutputFile file(fileName, [&liste, rows] {
@@ -107,12 +111,9 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     return length;
   });
   for (int r = 0; r < rows; ++r) {
-    // Stopping leaves the earlier file as it was and removes the new one. A
-    // file being overwritten in place would be left half old, half new, so
-    // from then on the save runs on to its end.
-    if (progress && DueForReport(r) && !progress->Report(r, rows) && !file.Overwriting()) {
-      throw StepCancelled();
-    }
+    // Stopping leaves the earlier file as it was: a new one is removed, one
+    // written in place gets its old bytes back.
+    if (progress && DueForReport(r) && !progress->Report(r, rows)) throw StepCancelled();
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written cell by cell.
     const RowRecord record = liste.Record(r);

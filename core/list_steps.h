@@ -41,12 +41,12 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullpt
 void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr);
 
 // Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
-// semicolons and each line ended by CR LF, byte for byte, to `fileName`. The
-// list goes to a new file beside the target that replaces it only once it is
-// complete, so a failure leaves an existing file as it was. Where the target
-// is written in place instead (see OutputFile), a full disk is still found
-// before its first byte is overwritten, and a stop is honoured only until
-// then: from that point the save runs on to its end.
+// semicolons and each line ended by CR LF, byte for byte, to `fileName`.
+// The target is replaced only by the complete list, or written in place
+// with a copy of its old bytes (see OutputFile): a failure, a stop or a
+// SIGINT, SIGTERM or SIGHUP leaves an existing file as it was. After such a
+// signal the program ends as the signal would have ended it. A descriptor
+// (/dev/stdout) is written as a stream and keeps what reached it.
 // Progress counts rows.
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
 

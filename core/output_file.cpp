@@ -1,6 +1,7 @@
 #include "core/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/errors.h"
+#include "core/file_calls.h"
+#include "core/in_place_file.h"
+#include "core/progress.h"
+#include "core/save_signals.h"
 #include "core/text_file.h"
 
 namespace listtrim {
@@ -22,57 +29,14 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // rest is still being written, so that the fsync at the end has little left
 // to wait for.
 constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
-// Longer than any path the system takes: a link text that seems to grow
-// beyond it is given up on.
-constexpr std::size_t kLongestLinkText = std::size_t{1} << 20;
-
-std::atomic<ReadLinkFunction> readLinkFunction{&::readlink};
+// Tries at a free random name before giving up.
+constexpr int kNameTries = 100;
 
 [[noreturn]] void ThrowWriteError(int error) {
   throw EInOutError(IoCodeFromErrno(error, io_code::kWriteFault));
 }
 
-// The whole text of the symbolic link `name`, or false when it cannot be read.
-// `sizeGuess` is what lstat says, which links under /proc get wrong and which
-// is stale when the link changes in between.
-bool ReadLinkText(const std::string& name, std::size_t sizeGuess, std::string& text) {
-  text.assign(std::clamp<std::size_t>(sizeGuess + 1, 64, kLongestLinkText), '\0');
-  for (;;) {
-    const ssize_t length = readLinkFunction.load()(name.c_str(), text.data(), text.size());
-    if (length < 0) return false;
-    // readlink cuts a text that does not fit without saying so: only an
-    // answer shorter than the buffer is surely whole.
-    if (static_cast<std::size_t>(length) < text.size()) {
-      text.resize(static_cast<std::size_t>(length));
-      return true;
-    }
-    if (text.size() >= kLongestLinkText) throw EInOutError(io_code::kPathNotFound);
-    text.resize(text.size() * 2);
-  }
-}
-
-// The file a name ends at once every symbolic link on the way is followed;
-// the file itself need not exist yet.
-std::string FollowLinks(std::string name) {
-  std::string link;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-    if (!ReadLinkText(name, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), link)) {
-      return name;
-    }
-    const std::size_t slash = name.find_last_of('/');
-    if (link.starts_with('/') || slash == std::string::npos) {
-      name = link;
-    } else {
-      name.resize(slash + 1);
-      name += link;
-    }
-  }
-  throw EInOutError(io_code::kPathNotFound);
-}
-
-// A name for a new file that no other program guesses easily.
+// A short name for a new file that no other program guesses easily.
 std::string RandomName() {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
@@ -89,154 +53,165 @@ void CloseQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+int ErrorOf(int result) { return result == 0 ? 0 : errno; }
+
+// Files open while the program may exit from under them (Qt ends the
+// program with exit() when the display goes away): an exit handler leaves
+// each off, so that no target stays half written and no name is left over.
+std::mutex openFilesMutex;
+std::vector<OutputFile*>& OpenFiles() {
+  static std::vector<OutputFile*> files;
+  return files;
+}
+
+void AbandonOpenFiles() {
+  const std::lock_guard<std::mutex> lock(openFilesMutex);
+  for (OutputFile* file : OpenFiles()) file->Abandon();
+}
+
+void Register(OutputFile* file) {
+  // The list first, so that exit destroys it only after the handler ran.
+  OpenFiles();
+  static const bool registered = std::atexit(&AbandonOpenFiles) == 0;
+  static_cast<void>(registered);
+  const std::lock_guard<std::mutex> lock(openFilesMutex);
+  OpenFiles().push_back(file);
+}
+
+void Unregister(OutputFile* file) {
+  const std::lock_guard<std::mutex> lock(openFilesMutex);
+  std::erase(OpenFiles(), file);
+}
+
 }  // namespace
 
-ReadLinkFunction SetReadLinkForTesting(ReadLinkFunction readLink) {
-  return readLinkFunction.exchange(readLink);
-}
-
 OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length)
-    : buffer_(kBufferSize) {
-  if (name.empty()) throw EInOutError(io_code::kPathNotFound);
-  target_ = FollowLinks(name);
-  struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  // A folder, a FIFO or a device is no list to replace, and writing it in
-  // place could block or reach hardware.
-  if (exists && !S_ISREG(existing.st_mode)) throw EInOutError(io_code::kAccessDenied);
-  // Replacing needs no right to write the file itself, but a file its owner
-  // made read-only is not to be overwritten.
-  if (exists && ::access(target_.c_str(), W_OK) != 0) ThrowWriteError(errno);
-  // Renaming a new file over one with other names would leave those names
-  // with the old list.
-  if (exists && existing.st_nlink > 1) {
-    OpenInPlace(length());
-    return;
+    : target_(FollowToSaveTarget(name)), buffer_(kBufferSize) {
+  if (target_.descriptor < 0) folder_ = OpenTargetFolder(target_);
+  try {
+    struct stat existing {};
+    TargetFacts facts = LookAtTarget(target_, folder_, existing);
+    existed_ = facts.exists;
+    folderAppendOnly_ = facts.folderAppendOnly;
+    RouteChoice choice = ChooseRoute(facts);
+    if (choice.route == Route::kReplace) {
+      const int error = CreateReplacement(facts.exists ? &existing : nullptr);
+      if (error == ENOENT) throw EInOutError(io_code::kPathNotFound);
+      // The folder takes no new file after all, or the new file cannot have
+      // the old one's owner: either way no new file takes the target's place.
+      if (error == EACCES || error == EPERM) {
+        facts.folderTakesNewFiles = false;
+        choice = ChooseRoute(facts);
+      } else if (error != 0) {
+        ThrowWriteError(error);
+      }
+    }
+    route_ = choice.route;
+    switch (choice.route) {
+      case Route::kRefuse:
+        throw EInOutError(choice.ioCode);
+      case Route::kStream:
+        fd_ = ::fcntl(target_.descriptor, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) ThrowWriteError(errno);
+        break;
+      case Route::kInPlace:
+        OpenInPlace(length());
+        break;
+      case Route::kReplace:
+        break;
+    }
+  } catch (...) {
+    CloseQuietly(fd_);
+    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    CloseQuietly(folder_);
+    throw;
   }
-  if (CreateTemporary(exists ? &existing : nullptr)) return;
-  const int error = errno;
-  if (error == ENOENT) throw EInOutError(io_code::kPathNotFound);
-  // The folder takes no new file, or the new file cannot have the old one's
-  // owner: the existing file is written in place.
-  if ((error == EACCES || error == EPERM) && exists) {
-    OpenInPlace(length());
-    return;
-  }
-  ThrowWriteError(error);
+  Register(this);
 }
 
-// Makes the new file beside the target and gives it the old file's owner,
-// group and permission bits. Returns false with errno set when the folder
-// takes no new file or the owner cannot be kept; throws on other failures.
-bool OutputFile::CreateTemporary(const struct stat* existing) {
-  const std::string folder = FolderOf(target_);
-  // The kernel applies the umask and the folder's default ACL to a new name;
+// Makes the new file in the target's folder and gives it the old file's
+// owner, group and permission bits. Returns 0, or the error when there is no
+// new file.
+int OutputFile::CreateReplacement(const struct stat* existing) {
+  // The kernel applies the umask and the folder's default ACL to a new file;
   // a file that replaces another starts private and gets its bits below.
   const mode_t mode = existing ? 0600 : 0666;
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    std::string name = folder + "/" + RandomName();
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd_ >= 0) {
-      temporary_ = std::move(name);
-    } else if (errno != EEXIST || attempt == 100) {
-      return false;
+  // Read as well: should the rename be refused, the text is copied from it.
+  fd_ = CurrentFileCalls().openUnnamed(folder_, O_RDWR | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    const int error = -fd_;
+    fd_ = -1;
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+    // No unnamed files here: a hidden name from the start, which an
+    // append-only folder would keep for good.
+    if (folderAppendOnly_) return EPERM;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      std::string temporary = RandomName();
+      fd_ = ::openat(folder_, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                     mode);
+      if (fd_ >= 0) {
+        temporary_ = std::move(temporary);
+      } else if (errno != EEXIST || attempt == kNameTries) {
+        return errno;
+      }
     }
   }
-  if (!existing) return true;
+  if (!existing) return 0;
 
+  const auto drop = [this](int error) {
+    CloseQuietly(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    temporary_.clear();
+    return error;
+  };
   struct stat created {};
-  if (::fstat(fd_, &created) != 0) {
-    const int error = errno;
-    DropTemporary();
-    ThrowWriteError(error);
-  }
+  if (::fstat(fd_, &created) != 0) ThrowWriteError(drop(errno));
   if ((created.st_uid != existing->st_uid || created.st_gid != existing->st_gid) &&
       ::fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
-    const int error = errno;
-    DropTemporary();
-    if (error == EPERM) {
-      errno = EPERM;
-      return false;
-    }
+    const int error = drop(errno);
+    if (error == EPERM) return EPERM;
     ThrowWriteError(error);
   }
   // After fchown, which may clear the set-user-ID and set-group-ID bits.
-  if (::fchmod(fd_, existing->st_mode & 07777) != 0) {
-    const int error = errno;
-    DropTemporary();
-    ThrowWriteError(error);
-  }
-  return true;
-}
-
-void OutputFile::DropTemporary() {
-  CloseQuietly(fd_);
-  fd_ = -1;
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
+  if (::fchmod(fd_, existing->st_mode & 07777) != 0) ThrowWriteError(drop(errno));
+  return 0;
 }
 
 void OutputFile::OpenInPlace(std::uint64_t length) {
-  // O_NONBLOCK: should the name have become a FIFO since it was looked at, the
-  // open does not wait for a reader; the file is refused right after.
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) ThrowWriteError(errno);
-  struct stat info {};
-  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EACCES;
-  if (error != 0) {
-    CloseQuietly(fd_);
-    fd_ = -1;
-    ThrowWriteError(error);
-  }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  inPlace_ = true;
-  oldLength_ = static_cast<std::uint64_t>(info.st_size);
-  Reserve(length);
-}
-
-// Makes sure the disk holds the new text before any of the old is
-// overwritten. On failure the file gets its old length back.
-void OutputFile::Reserve(std::uint64_t length) {
-  if (length == 0) return;
-  int error = 0;
-  do {
-    error = ::fallocate(fd_, 0, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
-  } while (error == EINTR);
-  if (error == EOPNOTSUPP || error == ENOSYS) {
-    // No fallocate here: zeros written past the old end make the blocks the
-    // longer file needs, and overwrite nothing. Some file systems report a
-    // full disk only when syncing.
-    static const char kZeros[1 << 16] = {};
-    error = 0;
-    for (std::uint64_t at = oldLength_; at < length && error == 0;) {
-      const std::size_t size =
-          static_cast<std::size_t>(std::min<std::uint64_t>(length - at, sizeof kZeros));
-      const ssize_t n = ::pwrite(fd_, kZeros, size, static_cast<off_t>(at));
-      if (n > 0) {
-        at += static_cast<std::uint64_t>(n);
-      } else if (n < 0 && errno != EINTR) {
-        error = errno;
-      }
-    }
-    if (error == 0 && length > oldLength_ && ::fdatasync(fd_) != 0) error = errno;
-  }
-  if (error == 0) return;
-  [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-  CloseQuietly(fd_);
-  fd_ = -1;
-  ThrowWriteError(error);
+  inPlace_ = std::make_unique<InPlaceFile>(folder_, target_.base, length);
+  fd_ = inPlace_->Descriptor();
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) {
-    // Left off before the first old byte was overwritten: the reserved room
-    // goes, and the file is as it was.
-    if (inPlace_ && !overwriting_) {
-      [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-    }
-    ::close(fd_);
+  Abandon();
+  Unregister(this);
+}
+
+void OutputFile::Abandon() noexcept {
+  if (done_) return;
+  done_ = true;
+  if (inPlace_) {
+    inPlace_->Restore(written_);
+    inPlace_.reset();  // closes fd_
+    fd_ = -1;
   }
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  CloseQuietly(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  CloseQuietly(folder_);
+  folder_ = -1;
+}
+
+// Leaves off, then lets the error out.
+void OutputFile::Fail(int error) {
+  Abandon();
+  ThrowWriteError(error);
+}
+
+void OutputFile::CheckSignals() const {
+  if (SaveSignalCaught() != 0) throw StepCancelled();
 }
 
 void OutputFile::Write(std::string_view text) {
@@ -268,18 +243,26 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
+  const FileCalls& calls = CurrentFileCalls();
   while (size > 0) {
-    const ssize_t n = ::write(fd_, bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowWriteError(errno);
+    const long n = calls.write(fd_, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+      written_ += static_cast<std::uint64_t>(n);
     }
-    if (inPlace_) overwriting_ = true;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-    written_ += static_cast<std::uint64_t>(n);
+    // A signal noted while the write waited, or during it.
+    CheckSignals();
+    if (n == -EINTR) continue;
+    // A stream another program left non-blocking: wait until it takes more.
+    if (n == -EAGAIN) {
+      pollfd ready{fd_, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    if (n < 0) Fail(static_cast<int>(-n));
   }
-  if (written_ - writebackStarted_ >= kWritebackStep) {
+  if (route_ != Route::kStream && written_ - writebackStarted_ >= kWritebackStep) {
     // Only a start: it waits for nothing, and a failure here is found again
     // by the fsync in Close(), which stays the one that counts.
     ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
@@ -290,22 +273,104 @@ void OutputFile::WriteOut(const char* bytes, std::size_t size) {
 
 void OutputFile::Close() {
   Flush();
-  // In place, the old text may have been longer.
-  if (inPlace_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) ThrowWriteError(errno);
-  if (::fsync(fd_) != 0) ThrowWriteError(errno);
+  CheckSignals();
+  switch (route_) {
+    case Route::kStream: {
+      struct stat info {};
+      // A pipe or a terminal has nothing to flush; a file does.
+      if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd_) != 0 &&
+          errno != EINVAL) {
+        Fail(errno);
+      }
+      break;
+    }
+    case Route::kInPlace:
+      if (const int error = inPlace_->Finish(written_)) Fail(error);
+      break;
+    case Route::kReplace:
+      CommitReplacement();
+      break;
+    case Route::kRefuse:
+      break;
+  }
+  done_ = true;
+  if (inPlace_) {
+    inPlace_.reset();
+    fd_ = -1;
+  }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) ThrowWriteError(errno);
-  if (temporary_.empty()) return;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowWriteError(errno);
+  const int closeError = fd >= 0 ? ErrorOf(::close(fd)) : 0;
+  CloseQuietly(folder_);
+  folder_ = -1;
+  if (closeError != 0 && closeError != EINTR) ThrowWriteError(closeError);
+}
+
+// Gives the unnamed replacement the name `name` in the target's folder.
+int OutputFile::NameReplacement(const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  int error = ErrorOf(::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW));
+  // Without /proc only a privileged process can name a descriptor.
+  if (error == ENOENT) error = ErrorOf(::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH));
+  return error;
+}
+
+void OutputFile::CommitReplacement() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  if (temporary_.empty()) {
+    // A new name needs no rename: the file takes it straight away, unless
+    // another program made that file in between.
+    int error = existed_ ? EEXIST : NameReplacement(target_.base);
+    if (error == 0) {
+      if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) Fail(errno);
+      return;
+    }
+    if (error != EEXIST) Fail(error);
+    for (int attempt = 0; attempt <= kNameTries; ++attempt) {
+      std::string temporary = RandomName();
+      error = NameReplacement(temporary);
+      if (error == 0) {
+        temporary_ = std::move(temporary);
+        break;
+      }
+      if (error != EEXIST) Fail(error);
+    }
+    if (temporary_.empty()) Fail(error);
+  }
+  const int error =
+      CurrentFileCalls().renameat(folder_, temporary_.c_str(), folder_, target_.base.c_str());
+  if (error != 0) {
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    temporary_.clear();
+    if (!existed_ || !InPlaceServesRefusedRename(error)) Fail(error);
+    CopyReplacementInPlace();
+    return;
+  }
   temporary_.clear();
   // The new name is only safe on the disk once the folder is too.
-  const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    const int failed = ::fsync(folder) != 0 && errno != EINVAL ? errno : 0;
-    ::close(folder);
-    if (failed) ThrowWriteError(failed);
+  if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) {
+    const int failed = errno;
+    done_ = true;  // the new file has its name: nothing to leave off
+    ThrowWriteError(failed);
   }
+}
+
+// The target would not be replaced: the finished text goes into it in place.
+void OutputFile::CopyReplacementInPlace() {
+  const int replacement = fd_;
+  fd_ = -1;
+  try {
+    OpenInPlace(written_);
+  } catch (...) {
+    CloseQuietly(replacement);
+    throw;
+  }
+  const int error = CopyBytes(replacement, 0, fd_, 0, written_);
+  CloseQuietly(replacement);
+  CheckSignals();
+  if (error != 0) Fail(error);
+  route_ = Route::kInPlace;
+  if (const int finished = inPlace_->Finish(written_)) Fail(finished);
 }
 
 }  // namespace listtrim

@@ -1,35 +1,48 @@
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/save_route.h"
+#include "core/save_target.h"
+
 namespace listtrim {
 
+class InPlaceFile;
+
 // A text file written through one large buffer, replacing whatever the
-// target name held.
+// target name held. Whatever happens before Close() returns, a failure, a
+// stop, a signal noted by a SaveSignalGuard or the program's exit, an
+// existing file of that name is left byte for byte as it was.
 //
-// The text normally goes to a new file beside the target, which takes the
-// target's place only once Close() has flushed it to the disk; until then,
-// and after any failure, an existing file of that name stays as it was and
-// the new one is removed. The new file gets the old one's owner, group and
-// permission bits; a file of a new name gets what the umask and the folder's
-// default ACL give.
+// The text normally goes to a new, unnamed file in the target's folder, which
+// gets a name and takes the target's place only once Close() has flushed it
+// to the disk; a program killed before then leaves nothing behind. Where the
+// file system has no unnamed files, a hidden named one is used, which only a
+// kill (SIGKILL, a crash) can leave behind. The new file gets the old one's
+// owner, group and permission bits; a file of a new name gets what the umask
+// and the folder's default ACL give.
 //
 // The target is written in place instead where replacing it would lose
 // something or is not allowed: when it has other hard links (they would keep
-// the old text), when its owner or group cannot be given to a new file, and
-// when its folder takes no new file. Room for all the bytes is made before
-// the first old byte is overwritten, so a full disk is found while the file
-// is still as it was; then the text is written from the start and the file
-// is cut to its new length. Failing or destroyed before the first old byte is
-// overwritten, it leaves the file as it was, its length included.
+// the old text), when its owner or group cannot be given to a new file, when
+// its folder takes no new file or replaces no name (append-only), and when
+// it refuses to be replaced by a rename (a file mounted over its name). Then
+// a copy of the old bytes is kept until Close() (see InPlaceFile), and any
+// failure puts them back. Only a kill while the file is overwritten can leave
+// it part new, part old.
+//
+// A target that names a descriptor of this process (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N) is written as a stream, at the descriptor's position: the
+// file behind it is neither replaced nor cut, and what was written before a
+// failure stays.
 //
 // A target that is a symbolic link is written through to the file it names.
 // A target that is no regular file (a folder, a FIFO, a device, a socket),
@@ -56,35 +69,37 @@ class OutputFile {
   void Commit(std::size_t size) { used_ += size; }
   void Close();
 
-  // True once bytes of the target itself have been overwritten. From then on
-  // leaving off would leave it half new and half old, so a writer that may be
-  // stopped finishes instead.
-  bool Overwriting() const { return overwriting_; }
+  // How the text is being written.
+  Route WrittenBy() const { return route_; }
+
+  // Leaves off: the target as it was, nothing left behind. Called by the
+  // destructor and by an exit handler while the file is open.
+  void Abandon() noexcept;
 
  private:
-  bool CreateTemporary(const struct stat* existing);
-  void DropTemporary();
+  int CreateReplacement(const struct stat* existing);
   void OpenInPlace(std::uint64_t length);
-  void Reserve(std::uint64_t length);
+  void CommitReplacement();
+  int NameReplacement(const std::string& name);
+  void CopyReplacementInPlace();
   void Flush();
   void WriteOut(const char* bytes, std::size_t size);
+  void CheckSignals() const;
+  [[noreturn]] void Fail(int error);
 
-  std::string target_;
-  std::string temporary_;  // empty when writing the target in place
+  SaveTarget target_;
+  Route route_ = Route::kRefuse;
+  int folder_ = -1;
+  bool existed_ = false;
+  bool folderAppendOnly_ = false;
+  bool done_ = false;
+  std::string temporary_;  // the replacement's name while it has one
   int fd_ = -1;
-  bool inPlace_ = false;
-  bool overwriting_ = false;
-  std::uint64_t oldLength_ = 0;  // the target's length, when writing in place
+  std::unique_ptr<InPlaceFile> inPlace_;
   std::uint64_t written_ = 0;
   std::uint64_t writebackStarted_ = 0;  // bytes sent on to the disk before Close()
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };
-
-// For tests: puts `readLink` in the place of ::readlink, with which the
-// output file reads the text of a symbolic link, so that a test can make a
-// link misreport its size. Returns the function used until then.
-using ReadLinkFunction = ssize_t (*)(const char* path, char* buffer, std::size_t size);
-ReadLinkFunction SetReadLinkForTesting(ReadLinkFunction readLink);
 
 }  // namespace listtrim

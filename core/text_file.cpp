@@ -98,4 +98,38 @@ void InputFile::Close() {
   }
 }
 
+DescriptorSource::DescriptorSource(int fd) {
+  // A copy of its own, so that closing it leaves the caller's open.
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int flags = fd_ >= 0 ? ::fcntl(fd_, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_ACCMODE) == O_WRONLY) {
+    if (fd_ >= 0) ::close(fd_);
+    throw EInOutError(io_code::kFileNotFound);
+  }
+  struct stat info {};
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && position >= 0 &&
+      info.st_size > position) {
+    size_ = static_cast<std::uint64_t>(info.st_size - position);
+  }
+}
+
+DescriptorSource::~DescriptorSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t DescriptorSource::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
+  }
+}
+
+void DescriptorSource::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0) ::close(fd);
+}
+
 }  // namespace listtrim

@@ -38,6 +38,27 @@ class InputFile final : public ByteSource {
   std::uint64_t size_ = 0;
 };
 
+// An open descriptor read from where it stands, whatever it is: a pipe, a
+// terminal, a file. For a standard input given as "-". Close() leaves the
+// descriptor itself open, as it belongs to the caller.
+class DescriptorSource final : public ByteSource {
+ public:
+  // Throws EInOutError when `fd` is not open for reading.
+  explicit DescriptorSource(int fd);
+  ~DescriptorSource() override;
+  DescriptorSource(const DescriptorSource&) = delete;
+  DescriptorSource& operator=(const DescriptorSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override;
+  void Close() override;
+  // What is left of a file from its position on; 0 for a pipe.
+  std::uint64_t Size() const override { return size_; }
+
+ private:
+  int fd_;
+  std::uint64_t size_ = 0;
+};
+
 // Where a line would begin, this byte (Ctrl-Z) ends the input.
 inline constexpr char kEndOfInput = 26;
 

@@ -1,12 +1,23 @@
 // The program as a separate process: its command line, the batch mode and
 // the start without a display. Every run has no display (kNoDisplay) unless a
 // test says otherwise, which proves that none of these needs one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/version.h"
@@ -351,6 +362,233 @@ TEST(BatchTest, ReadOnlyOutputStaysAsItWas) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "listtrim: Dateizugriff verweigert.\n");
   EXPECT_EQ(ReadFile(output), kEarlier);
+}
+
+// --- standard input and output -----------------------------------------------
+
+// A program started with pipes or files of the test's choosing as its
+// standard streams; the test decides when to read, signal and wait.
+class Started {
+ public:
+  // `in` and `out` become the program's standard input and output;
+  // standard error goes to a file. `fileSizeLimit` is its `ulimit -f` in
+  // bytes, 0 for none.
+  Started(const std::vector<std::string>& arguments, int in, int out, rlim_t fileSizeLimit = 0) {
+    std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const std::string errName = folder_ / "stderr";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      ::execv(kProgram.c_str(), argv.data());
+      ::_exit(127);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+  // The exit status, 128 + N when signal N ended it.
+  int Wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Err() const { return ReadFile(folder_ / "stderr"); }
+
+ private:
+  TempFolder folder_;
+  pid_t pid_ = -1;
+};
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  return bytes;
+}
+
+// "-" stands for standard input as EINGABE and standard output as AUSGABE,
+// pipes included; a name for a descriptor (/dev/stdout) is written where
+// the descriptor stands, after what others wrote to it, never replaced.
+TEST(BatchTest, StandardInputAndOutput) {
+  struct Case {
+    const char* name;
+    bool inputFromPipe;  // else the input file's name
+    bool outputToPipe;   // else to a file that already holds kEarlier
+    const char* output;  // AUSGABE, or "" for a file's name
+  };
+  const Case cases[] = {
+      {"pipe-to-pipe", true, true, "-"},
+      {"pipe-to-file", true, false, ""},
+      {"file-to-pipe", false, true, "-"},
+      {"file-to-appending-file", false, false, "-"},
+      {"file-to-dev-stdout", false, false, "/dev/stdout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    const std::string input = folder / "liste.csv";
+    const std::string output = folder / "aus.csv";
+    WriteFile(input, kList);
+    WriteFile(output, kEarlier);
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    // As a shell's ">>": standard output appends to the file.
+    const int appending = ::open(output.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    const std::string target = *c.output ? c.output : output;
+    Started program({"--batch", c.inputFromPipe ? "-" : input, target}, in[0],
+                    c.outputToPipe ? out[1] : appending);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(appending);
+    ASSERT_EQ(::write(in[1], kList.data(), kList.size()), static_cast<ssize_t>(kList.size()));
+    ::close(in[1]);
+    const std::string piped = ReadAll(out[0]);
+    ::close(out[0]);
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(program.Err(), "");
+    const std::string saved = Saved("C:/daten/anna", "/home/bernd");
+    if (c.outputToPipe) {
+      EXPECT_EQ(piped, saved);
+      EXPECT_EQ(ReadFile(output), kEarlier);
+    } else {
+      EXPECT_EQ(piped, "");
+      EXPECT_EQ(ReadFile(output), *c.output ? kEarlier + saved : saved);
+    }
+  }
+}
+
+// To a stream, a failure keeps what was written and ends with status 1.
+TEST(BatchTest, AFailingStreamEndsWithStatusOne) {
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  WriteFile(input, kList);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  Started program({"--batch", input, "-"}, none, full);
+  ::close(full);
+  ::close(none);
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(program.Err(), "listtrim: Zu wenig Speicherplatz.\n");
+}
+
+// A file-size limit (ulimit -f) is a full disk, not the end of the program
+// by SIGXFSZ: the output stays as it was, on either route.
+TEST(BatchTest, AFileSizeLimitIsAFullDisk) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replacing");
+    const TempFolder folder;
+    const std::string input = folder / "liste.csv";
+    const std::string output = folder / "aus.csv";
+    std::string list = kList;
+    for (int i = 0; i < 2000; ++i) list += "Zeile " + std::to_string(i) + ";a;b;c;d;e;f;/x/y/z\n";
+    WriteFile(input, list);
+    WriteFile(output, kEarlier);
+    if (inPlace) std::filesystem::create_hard_link(output, folder.Path() / "zweiter-name.csv");
+    const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    Started program({"--batch", input, output}, none, none, 16 << 10);
+    ::close(none);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.Err(), "listtrim: Zu wenig Speicherplatz.\n");
+    EXPECT_EQ(ReadFile(output), kEarlier);
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      ++names;
+    }
+    EXPECT_EQ(names, inPlace ? 3u : 2u);
+  }
+}
+
+// The inode of `name` as /proc/locks writes it.
+std::string LockedInode(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return "?";
+  return ":" + std::to_string(info.st_ino) + " ";
+}
+
+// Whether some process waits for a lock on the file with that inode.
+bool SomeoneWaitsForALockOn(const std::string& inode) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// SIGTERM during a save ends the program as SIGTERM does (status 143),
+// after the save was cleaned up: an output written in place has its old
+// bytes, and a stream keeps what reached it. The signal comes at a point
+// where the save surely waits: for the lock another save holds, or on a
+// full pipe.
+TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
+  const TempFolder folder;
+  const std::string input = folder / "liste.csv";
+  // Larger than a pipe holds.
+  std::string list = kList;
+  for (int i = 0; i < 4000; ++i) list += "Zeile " + std::to_string(i) + ";a;b;c;d;e;f;/x/y/z\n";
+  WriteFile(input, list);
+
+  {
+    SCOPED_TRACE("in place, waiting for the lock");
+    const std::string output = folder / "aus.csv";
+    WriteFile(output, kEarlier);
+    std::filesystem::create_hard_link(output, folder.Path() / "zweiter-name.csv");
+    const int held = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    Started program({"--batch", input, output}, none, none);
+    ::close(none);
+    const std::string inode = LockedInode(output);
+    for (int i = 0; i < 1000 && !SomeoneWaitsForALockOn(inode); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(SomeoneWaitsForALockOn(inode)) << "the program never waited for the lock";
+    ::kill(program.Pid(), SIGTERM);
+    ::close(held);
+    EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+    EXPECT_EQ(program.Err(), "");
+    EXPECT_EQ(ReadFile(output), kEarlier);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"aus.csv", "liste.csv", "zweiter-name.csv"}));
+  }
+  {
+    SCOPED_TRACE("a stream, on a full pipe");
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Started program({"--batch", input, "-"}, none, out[1]);
+    ::close(none);
+    ::close(out[1]);
+    // The pipe is full once it holds what it can: the program waits to write.
+    const int capacity = ::fcntl(out[0], F_GETPIPE_SZ);
+    int queued = 0;
+    for (int i = 0; i < 1000 && queued < capacity; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::ioctl(out[0], FIONREAD, &queued);
+    }
+    ASSERT_GE(queued, capacity) << "the program never filled the pipe";
+    ::kill(program.Pid(), SIGTERM);
+    // Read on, should the signal have come between two writes.
+    const std::string written = ReadAll(out[0]);
+    ::close(out[0]);
+    EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+    EXPECT_EQ(program.Err(), "");
+    EXPECT_GE(written.size(), static_cast<std::size_t>(capacity));
+    EXPECT_LT(written.size(), list.size());
+  }
 }
 
 }  // namespace

@@ -2,25 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/cell_grid.h"
 #include "core/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -28,6 +25,7 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::ReadFile;
+using testing_support::ScopedMount;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
@@ -91,67 +89,30 @@ TEST(OutputFile, WritesEveryTextWholeAndInOrder) {
   }
 }
 
-// Runs a program found on the PATH, its output discarded; true when it ran
-// and succeeded.
-bool RunProgram(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t child = 0;
-  const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return failed == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
 // Where a file is written in place: the temporary folder's own file system,
-// and, as root, file systems of 8 MB that show how room is made: a tmpfs has
-// fallocate; a ramfs (of no fixed size) and an ext2 do not, so there room is
-// made by writing past the old end.
+// and, as root, file systems of 8 MB: a tmpfs has fallocate; a ramfs (of no
+// fixed size) and an ext2 do not, so there a full disk shows only in a write.
 class InPlaceTest : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     const std::string kind = GetParam();
     place_ = folder_.Path();
     if (kind != "temp-folder") {
-      place_ /= kind;
-      std::filesystem::create_directory(place_);
-      if (!Mount(kind)) GTEST_SKIP() << "cannot mount a " << kind << " here";
-      mounted_ = true;
+      mount_ = std::make_unique<ScopedMount>(place_ / kind, kind, std::uintmax_t{8} << 20);
+      if (!mount_->Mounted()) GTEST_SKIP() << "no " << kind << " here: " << mount_->Why();
+      place_ = mount_->Path();
     }
     name_ = (place_ / "list.csv").string();
     WriteFile(name_, earlier_);
     // A second name makes the file be written in place.
     std::filesystem::create_hard_link(name_, place_ / "other-name.csv");
   }
-  void TearDown() override {
-    if (mounted_) ::umount2(place_.c_str(), MNT_DETACH);
-  }
-
-  bool Mount(const std::string& kind) {
-    if (kind == "ext2") {
-      const std::string image = folder_ / "ext2.img";
-      std::ofstream{image}.close();
-      std::filesystem::resize_file(image, std::uintmax_t{8} << 20);
-      return RunProgram({"mke2fs", "-q", "-t", "ext2", "-F", image}) &&
-             RunProgram({"mount", "-o", "loop", image, place_.string()}) &&
-             std::filesystem::remove(place_ / "lost+found");
-    }
-    return ::mount(kind.c_str(), place_.c_str(), kind.c_str(), 0,
-                   kind == "tmpfs" ? "size=8m" : nullptr) == 0;
-  }
 
   TempFolder folder_;
+  std::unique_ptr<ScopedMount> mount_;
   std::filesystem::path place_;
-  bool mounted_ = false;
   std::string name_;
-  const std::string earlier_ = "earlier list\r\n";
+  const std::string earlier_ = Text(kBuffer + 100, 9);
 };
 
 // The file systems of a fixed size.
@@ -169,18 +130,21 @@ TEST_P(SmallDiskTest, AFullDiskIsFoundBeforeTheFirstOldByteIsOverwritten) {
   EXPECT_EQ(Names(place_), (std::vector<std::string>{"list.csv", "other-name.csv"}));
 }
 
-// Left off before the first old byte is overwritten (a stop, a failure in
-// the rows), the file is as it was, its length too, though room was made for
-// a longer one.
-TEST_P(InPlaceTest, LeftOffBeforeOverwritingLeavesTheFileAsItWas) {
-  {
-    OutputFile file(name_, 3 * kBuffer);
-    file.Write(Text(1000, 1));
-    EXPECT_FALSE(file.Overwriting());
+// Left off at any point, before or after the first old byte was
+// overwritten, shorter or longer than the old text: the file is as it was,
+// its length too, though room was made for a longer one.
+TEST_P(InPlaceTest, LeftOffAnywhereLeavesTheFileAsItWas) {
+  for (const std::size_t size : {std::size_t{1000}, kBuffer + 1, 3 * kBuffer}) {
+    SCOPED_TRACE(size);
+    {
+      OutputFile file(name_, 4 * kBuffer);
+      ASSERT_EQ(file.WrittenBy(), Route::kInPlace);
+      file.Write(Text(size, 1));
+    }
+    EXPECT_TRUE(ReadFile(name_) == earlier_) << "the file differs from the old one";
+    EXPECT_EQ(std::filesystem::file_size(name_), earlier_.size());
+    EXPECT_EQ(Names(place_), (std::vector<std::string>{"list.csv", "other-name.csv"}));
   }
-  EXPECT_EQ(ReadFile(name_), earlier_);
-  EXPECT_EQ(std::filesystem::file_size(name_), earlier_.size());
-  EXPECT_EQ(Names(place_), (std::vector<std::string>{"list.csv", "other-name.csv"}));
 }
 
 TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
@@ -189,8 +153,6 @@ TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
     const std::string text = Text(size, size);
     OutputFile file(name_, size);
     file.Write(text);
-    // Only what no longer fits the buffer has reached the file yet.
-    EXPECT_EQ(file.Overwriting(), size > kBuffer);
     file.Close();
     EXPECT_TRUE(ReadFile(name_) == text);
     EXPECT_TRUE(ReadFile((place_ / "other-name.csv").string()) == text);
@@ -209,15 +171,15 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceTest,
 INSTANTIATE_TEST_SUITE_P(SmallDisks, SmallDiskTest, testing::Values("tmpfs", "ext2"),
                          FileSystemName);
 
-// A new file is never in place: a stop can always be honoured.
-TEST(OutputFile, ReplacingNeverOverwrites) {
+// A replacement left off leaves the earlier file and nothing beside it.
+TEST(OutputFile, AReplacementLeftOffLeavesNothing) {
   TempFolder folder;
   const std::string name = folder / "list.csv";
   WriteFile(name, "earlier");
   {
     OutputFile file(name, 3 * kBuffer);
+    EXPECT_EQ(file.WrittenBy(), Route::kReplace);
     file.Write(Text(3 * kBuffer, 2));
-    EXPECT_FALSE(file.Overwriting());
   }
   EXPECT_EQ(ReadFile(name), "earlier");
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"list.csv"});

@@ -1,6 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -23,6 +23,7 @@
 #include "core/output_file.h"
 #include "core/progress.h"
 #include "tests/support/error_text.h"
+#include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -190,38 +191,17 @@ TEST_F(SaveListTest, AReadOnlyFileIsNotReplaced) {
   EXPECT_TRUE(Leftovers(folder_.Path(), "read-only.csv").empty());
 }
 
-// A tmpfs of 64 KB mounted at `where` while it lives: a disk that fills up.
-// Mounting needs root; Mounted() says whether it worked.
-class SmallDisk {
+// A tmpfs of 64 KB: a disk that fills up.
+class SmallDisk : public testing_support::ScopedMount {
  public:
-  explicit SmallDisk(std::filesystem::path where) : where_(std::move(where)) {
-    std::filesystem::create_directory(where_);
-    mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) why_ = ErrnoText();
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& Why() const { return why_; }
-
- private:
-  std::filesystem::path where_;
-  bool mounted_ = false;
-  std::string why_;
+  explicit SmallDisk(std::filesystem::path where)
+      : ScopedMount(std::move(where), "tmpfs", 64 << 10) {}
 };
 
 TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
   const std::filesystem::path small = folder_.Path() / "small";
   SmallDisk disk(small);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
-  std::filesystem::create_directory(small);
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here: " << ErrnoText();
-  }
   const std::string name = (small / "list.csv").string();
   WriteFile(name, "earlier list\r\n");
   liste_.SetRowCount(3);
@@ -438,20 +418,67 @@ TEST_F(SaveListTest, RefusesATargetThatIsNoRegularFile) {
   }
 }
 
-// lstat gives 64 as the size of every link under /proc/self/fd, whatever
-// name it holds.
-TEST_F(SaveListTest, ALinkUnderProcIsFollowedToItsWholeName) {
-  const std::string file = std::string(100, 'n') + ".csv";
-  const std::string name = folder_ / file;
-  WriteFile(name, "earlier");
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// A name that stands for an open descriptor is written as a stream at the
+// descriptor's position: the file behind it is neither replaced nor cut,
+// whatever it is (a file that has a name, one that lost it, a pipe), and
+// no file named after the link appears.
+TEST_F(SaveListTest, ADescriptorIsWrittenAsAStreamAtItsPosition) {
+  struct Case {
+    const char* name;
+    const char* prefix;  // how the descriptor is named
+    bool deleted;        // the file behind it has no name any more
+    bool pipe;
+    bool memory;  // a memfd, which never had a name
+  };
+  const Case cases[] = {
+      {"proc-self-fd", "/proc/self/fd/", false, false, false},
+      {"dev-fd", "/dev/fd/", false, false, false},
+      {"deleted-file", "/proc/self/fd/", true, false, false},
+      {"pipe", "/dev/fd/", false, true, false},
+      {"memfd", "/proc/self/fd/", false, false, true},
+  };
+  liste_.SetRowCount(2);
+  liste_.SetCell(0, 1, "neu");
+  const std::string list = ";;;;;;;\r\nneu;;;;;;;\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_ / "stream.csv";
+    WriteFile(file, "vorher\n");
+    int fds[2] = {-1, -1};
+    if (c.pipe) {
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    } else if (c.memory) {
+      fds[1] = ::memfd_create("liste", MFD_CLOEXEC);
+      ASSERT_EQ(::write(fds[1], "vorher\n", 7), 7);
+      fds[0] = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_RDONLY | O_CLOEXEC);
+    } else {
+      fds[1] = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      fds[0] = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (c.deleted) std::filesystem::remove(file);
+    }
+    ASSERT_GE(fds[1], 0);
+    const std::string error = SaveError(liste_, c.prefix + std::to_string(fds[1]));
+    ::close(fds[1]);
+    std::string bytes;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fds[0]);
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(bytes, c.pipe ? list : "vorher\n" + list);
+    EXPECT_EQ(Leftovers(folder_.Path(), "stream.csv"), std::vector<std::string>{});
+    std::filesystem::remove(file);
+  }
+}
+
+// A descriptor opened only for reading takes no list, and its file stays.
+TEST_F(SaveListTest, ADescriptorOpenForReadingIsRefused) {
+  const std::string file = folder_ / "list.csv";
+  WriteFile(file, "earlier");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  liste_.SetRowCount(1);
-  const std::string error = SaveError(liste_, "/proc/self/fd/" + std::to_string(fd));
+  EXPECT_EQ(SaveError(liste_, "/proc/self/fd/" + std::to_string(fd)), "Dateizugriff verweigert");
   ::close(fd);
-  EXPECT_EQ(error, "no error");
-  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
-  EXPECT_TRUE(Leftovers(folder_.Path(), file).empty());
+  EXPECT_EQ(ReadFile(file), "earlier");
 }
 
 // What readlink gives for "link.csv" once the link was changed after lstat
@@ -568,17 +595,18 @@ TEST_F(SaveStopTest, AStoppedSaveLeavesTheEarlierFile) {
   }
 }
 
-// In place, a stop before the first write leaves the file as it was, its
-// length too; once the old bytes are being overwritten the save finishes.
-TEST_F(SaveStopTest, InPlaceAStopIsHonouredOnlyBeforeTheFirstOverwrite) {
+// In place, a stop is honoured at any point: before the first write and
+// after old bytes were overwritten, the file gets its old bytes back.
+TEST_F(SaveStopTest, InPlaceAStopLeavesTheEarlierFile) {
   std::filesystem::create_hard_link(name_, folder_.Path() / "other-name.csv");
-  EXPECT_EQ(Stop(1), "Abgebrochen");
-  EXPECT_EQ(ReadFile(name_), earlier_);
-  EXPECT_EQ(ReadFile(folder_ / "other-name.csv"), earlier_);
-
-  EXPECT_EQ(Stop(2), "no error");
+  for (int stopAt : {1, 2, 3}) {
+    SCOPED_TRACE(stopAt);
+    EXPECT_EQ(Stop(stopAt), "Abgebrochen");
+    EXPECT_EQ(ReadFile(name_), earlier_);
+    EXPECT_EQ(ReadFile(folder_ / "other-name.csv"), earlier_);
+  }
+  EXPECT_EQ(Stop(0), "no error");
   EXPECT_EQ(ReadFile(name_), Saved());
-  EXPECT_EQ(ReadFile(folder_ / "other-name.csv"), Saved());
   EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"), std::vector<std::string>{"other-name.csv"});
 }
 
