@@ -1,5 +1,6 @@
 #include "core/save_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <array>
@@ -20,7 +21,18 @@ int guards = 0;
 std::array<struct sigaction, kEndingSignals.size()> earlier{};
 struct sigaction earlierFileSize {};
 
-extern "C" void NoteSignal(int signal) { caught.store(signal); }
+// The thread that saves. A signal the kernel gives to another thread (the
+// window's toolkit runs some) is passed on to it, so that a call it waits in
+// returns at once.
+pthread_t saver{};
+std::atomic<bool> saverKnown{false};
+
+extern "C" void NoteSignal(int signal) {
+  caught.store(signal);
+  if (saverKnown.load() && ::pthread_equal(::pthread_self(), saver) == 0) {
+    static_cast<void>(::pthread_kill(saver, signal));
+  }
+}
 
 }  // namespace
 
@@ -30,6 +42,8 @@ SaveSignalGuard::SaveSignalGuard() {
   const std::lock_guard<std::mutex> lock(guardMutex);
   if (guards++ > 0) return;
   caught.store(0);
+  saver = ::pthread_self();
+  saverKnown.store(true);
   struct sigaction note {};
   note.sa_handler = &NoteSignal;
   sigemptyset(&note.sa_mask);
@@ -50,6 +64,7 @@ SaveSignalGuard::SaveSignalGuard() {
 SaveSignalGuard::~SaveSignalGuard() {
   const std::lock_guard<std::mutex> lock(guardMutex);
   if (--guards > 0) return;
+  saverKnown.store(false);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     ::sigaction(kEndingSignals[i], &earlier[i], nullptr);
   }
