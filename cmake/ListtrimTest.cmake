@@ -18,9 +18,9 @@ function(listtrim_add_test)
                                               GTest::gtest_main)
   endif()
   listtrim_warnings(${ARG_NAME})
-  # ThreadSanitizer makes the core's longest tests ten times as slow.
+  # The sanitizers make the core's longest tests up to ten times as slow.
   set(timeout 120)
-  if(LISTTRIM_SANITIZER STREQUAL "thread")
+  if(LISTTRIM_SANITIZER)
     set(timeout 1200)
   endif()
   # Labelled with the program's name, so that a test preset can pick one.
