@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/cell_grid.h"
+#include "core/errors.h"
 #include "core/list_steps.h"
-#include "platform/application.h"
 
 namespace listtrim {
 namespace {
@@ -39,10 +39,9 @@ std::optional<std::string> RunBatch(const std::string& input, const std::string&
     for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
     SaveList(liste, output);
   } catch (const std::exception& error) {
-    return ErrorText(error.what()).toStdString();
+    return FailureText(error);
   } catch (...) {
-    // As the window's error box says it for anything that is no exception.
-    return std::string("Unbekannter Fehler.");
+    return std::string(kUnknownFailureText);
   }
   return std::nullopt;
 }
