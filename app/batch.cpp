@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/cell_grid.h"
+#include "core/errors.h"
 #include "core/list_steps.h"
 #include "core/text_file.h"
-#include "platform/application.h"
 
 namespace listtrim {
 namespace {
@@ -48,10 +48,9 @@ std::optional<std::string> RunBatch(const std::string& input, const std::string&
     // The descriptor's name: written as a stream, where it stands.
     SaveList(liste, output == kStandardStream ? "/dev/fd/1" : output);
   } catch (const std::exception& error) {
-    return ErrorText(error.what()).toStdString();
+    return FailureText(error);
   } catch (...) {
-    // As the window's error box says it for anything that is no exception.
-    return std::string("Unbekannter Fehler.");
+    return std::string(kUnknownFailureText);
   }
   return std::nullopt;
 }

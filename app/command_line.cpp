@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "app/version.h"
+#include "platform/file_name.h"
 
 namespace listtrim {
 namespace {
@@ -25,7 +26,7 @@ QString Bytes(const std::string& argument) {
 }
 std::string BytesOf(const QString& argument) { return argument.toLatin1().toStdString(); }
 
-// An argument as the user reads it, for messages and the path field.
+// An argument as the user reads it, for messages.
 QString Readable(const QString& argument) { return QString::fromLocal8Bit(argument.toLatin1()); }
 
 QString Quoted(const QString& argument) { return u'„' + Readable(argument) + u'“'; }
@@ -127,7 +128,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         QStringLiteral("Das Fenster öffnet nur eine DATEI, nicht auch %1.").arg(Quoted(files[1])));
   }
   command.action = CommandLine::Action::kWindow;
-  if (!files.isEmpty()) command.file = Readable(files[0]);
+  if (!files.isEmpty()) command.file = FileNameText(BytesOf(files[0]));
   return command;
 }
 

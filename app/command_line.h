@@ -24,6 +24,8 @@ struct CommandLine {
   };
 
   Action action = Action::kWindow;
+  // The window's file as the path field holds it: FileNameText of its bytes,
+  // so that FileNameBytes gives them back unchanged.
   std::optional<QString> file;
   // The batch mode's file names, byte for byte as given, so that a name that
   // is no valid UTF-8 still names its file.

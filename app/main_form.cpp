@@ -8,6 +8,7 @@
 #include "core/list_steps.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
+#include "platform/file_name.h"
 #include "platform/step_progress.h"
 
 namespace listtrim {
@@ -111,7 +112,7 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
   TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
                          TStepProgress::Stop::kOffered);
-  LoadList(liste->Cells(), datei->text().toStdString(), &progress);
+  LoadList(liste->Cells(), FileNameBytes(datei->text()), &progress);
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
@@ -125,7 +126,7 @@ void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
   if (!Save->Execute()) return;
   TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
                          TStepProgress::Stop::kOffered);
-  SaveList(liste->Cells(), Save->FileName().toStdString(), &progress);
+  SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
 }
 
 }  // namespace listtrim

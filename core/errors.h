@@ -1,7 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace listtrim {
 
@@ -33,6 +35,22 @@ class EInvalidGridOperation : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The text a failure is shown with, in the error box and by the batch mode
+// alike (UTF-8): the exception's message, and a full stop after it when its
+// last byte sorts above "." (every letter or digit does), so a message that
+// ends in one gets no second.
+//
+// Our own exceptions carry German messages; of the standard library's, the
+// one a user can meet in a sound program, running out of memory, gets a
+// German text of ours, as its what() is an English type name. Any other
+// keeps its what(): it points at a fault in the program, and that text is
+// what a bug report needs.
+std::string FailureText(const std::exception& error);
+std::string FailureText(std::string_view message);
+
+// Shown for anything thrown that is no std::exception.
+inline constexpr std::string_view kUnknownFailureText = "Unbekannter Fehler.";
 
 // I/O codes the file layer raises.
 namespace io_code {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/progress.h"
 
 namespace listtrim {
@@ -30,11 +31,15 @@ QString ApplicationTitle(const QString& executablePath) {
   return stem.left(1) + stem.mid(1).toLower();
 }
 
-QString ErrorText(std::string_view message) {
-  QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += u'.';
-  return text;
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+}  // namespace
+
+QString ErrorText(std::string_view message) { return FromUtf8(FailureText(message)); }
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
@@ -66,12 +71,12 @@ void TApplication::CallHandler(const std::function<void()>& handler) {
   } catch (...) {
     // Nothing in this program throws anything else; should a library do so,
     // the user still learns that the step failed.
-    errorBox_(title_, QStringLiteral("Unbekannter Fehler."));
+    errorBox_(title_, FromUtf8(kUnknownFailureText));
   }
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  errorBox_(title_, ErrorText(error.what()));
+  errorBox_(title_, FromUtf8(FailureText(error)));
 }
 
 TApplication::ErrorBox TApplication::SetErrorBox(ErrorBox errorBox) {

@@ -16,8 +16,7 @@ namespace listtrim {
 QString ApplicationTitle(const QString& executablePath);
 
 // The text the error box shows for an exception message given in UTF-8: the
-// message, and a full stop after it when its last byte sorts above "." (every
-// letter or digit does), so a message that ends in one gets no second.
+// core's FailureText of it.
 QString ErrorText(std::string_view message);
 
 // The application object: the Qt application, set up for a German user, and
@@ -59,8 +58,8 @@ class TApplication : public QApplication {
     });
   }
 
-  // Shows `error` in the error box: the title as caption, ErrorText of its
-  // message as text.
+  // Shows `error` in the error box: the title as caption, the core's
+  // FailureText of it as text.
   void ShowException(const std::exception& error);
 
   // Replaces the error box, so that tests can see what it would show without

@@ -1,14 +1,34 @@
 #include "platform/file_drop.h"
 
+#include <QByteArray>
 #include <QDropEvent>
 #include <QUrl>
 
+#include "platform/file_name.h"
+
 namespace listtrim {
+
+namespace {
+
+// toLocalFile() reads the path's %XX escapes as UTF-8 and puts U+FFFD for
+// bytes that are none, so a name that is no UTF-8 would name another file.
+// Its path is taken from the escapes themselves, byte for byte; what comes
+// before the path (a host, as "//host") is Qt's.
+QString LocalFile(const QUrl& url) {
+  QString local = url.toLocalFile();
+  const QString decodedPath = url.path(QUrl::FullyDecoded);
+  if (!local.endsWith(decodedPath)) return local;
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return local.chopped(decodedPath.size()) + FileNameText(bytes.toStdString());
+}
+
+}  // namespace
 
 std::optional<QString> DroppedFilePath(const QMimeData& mime) {
   if (!mime.hasUrls()) return std::nullopt;
   for (const QUrl& url : mime.urls()) {
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    if (!url.isLocalFile()) continue;
+    if (QString path = LocalFile(url); !path.isEmpty()) return path;
   }
   return std::nullopt;
 }

@@ -31,7 +31,10 @@ class TSaveDialog : public QObject {
   const QString& Filter() const { return filter_; }
   void SetFilter(const QString& filter) { filter_ = filter; }
 
-  // The file name last chosen in this run; empty at first.
+  // The file name last chosen in this run; empty at first. Typed or offered,
+  // a name that is no UTF-8 keeps its bytes as FileNameText escapes them;
+  // the dialog's list of files does not show such a file, as Qt leaves names
+  // it cannot decode out of its folder listings.
   const QString& FileName() const { return fileName_; }
 
   // Asks for a file name, offering FileName() first. True when the user

@@ -111,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "",
                   1},
+        // The window keeps such a name's bytes too, each as its escape.
+        ParseCase{"WindowWithFileInWindows1252",
+                  {"/daten/M\xfcller.csv"},
+                  Action::kWindow,
+                  QString::fromUtf16(u"/daten/M\xdcfc"
+                                     u"ller.csv"),
+                  "",
+                  "",
+                  1},
         ParseCase{"Help", {"--help"}, Action::kHelp, std::nullopt, "", "", 1},
         ParseCase{
             "HelpWinsOverErrors", {"--batch", "--help"}, Action::kHelp, std::nullopt, "", "", 1},

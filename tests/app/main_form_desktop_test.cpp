@@ -7,14 +7,18 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/main_form.h"
 #include "platform/application.h"
+#include "platform/file_name.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/temp_folder.h"
 
 namespace listtrim {
 namespace {
@@ -221,6 +225,28 @@ TEST_F(MainFormDesktopTest, DroppedFileNamesTheListWithoutLoadingIt) {
   ASSERT_TRUE(Drop(&form, mime));
   Press(Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(PathCell(), QStringLiteral("C:/daten/anna/profil.txt"));
+}
+
+// A file manager sends a name that is no UTF-8 as %XX escapes of its bytes:
+// the path field gets them as FileNameText does, and "1" loads that file.
+TEST_F(MainFormDesktopTest, DroppedNameThatIsNoUtf8NamesItsFile) {
+  // Qt cannot remove what it cannot name, so not in `folder`.
+  const testing_support::TempFolder bytesFolder;
+  const std::string name = bytesFolder /
+                           "\xfc"
+                           "ber #1.csv";
+  testing_support::WriteFile(name, kList);
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"),
+               "file://" +
+                   QUrl::toPercentEncoding(QString::fromStdString(bytesFolder.Path()), "/") +
+                   "/%FCber%20%231.csv\r\n");
+
+  ASSERT_TRUE(Drop(&form, mime));
+  EXPECT_EQ(form.datei->text(), FileNameText(name));
+  Press(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(PathCell(), QStringLiteral("C:/daten/anna/profil.txt"));
+  EXPECT_EQ(errors, std::vector<QString>());
 }
 
 }  // namespace

@@ -4,20 +4,27 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/file_name.h"
 #include "platform/step_progress.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/temp_folder.h"
 
 namespace listtrim {
 namespace {
@@ -220,6 +227,80 @@ TEST_F(MainFormTest, CancellingTheSaveDialogWritesNothing) {
   EXPECT_EQ(errors, std::vector<QString>());
   EXPECT_EQ(ReadFile(existing), QByteArray("alter Inhalt\r\n"));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.csv")});
+}
+
+// A name that is no valid UTF-8 names the same file in the window as in the
+// batch mode: loaded from the path field, saved through Qt's own save dialog
+// (typed into its name field), and offered again by it for the next save.
+TEST_F(MainFormTest, NamesThatAreNoUtf8NameTheirFilesInBothSteps) {
+  // Qt cannot remove what it cannot name, so not in `folder`.
+  const testing_support::TempFolder bytesFolder;
+  const std::string source = bytesFolder /
+                             "\xfc"
+                             "ber.csv";
+  const std::string target = bytesFolder /
+                             "gek\xfc"
+                             "rzt.csv";
+  testing_support::WriteFile(source, kList);
+
+  Load(FileNameText(source));
+  EXPECT_EQ(errors, std::vector<QString>());
+  ASSERT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(Shown()[1][0], QStringLiteral("Müller"));
+
+  // Answers the real dialog as a user would, once it is up: notes the name it
+  // offers, types `typed` over it when there is one, and presses Enter.
+  std::vector<QString> offered;
+  std::optional<QString> typed;
+  QTimer answer;
+  answer.setSingleShot(true);
+  QObject::connect(&answer, &QTimer::timeout, &form, [&offered, &typed] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    offered.push_back(dialog->directory().path() + u'|' + name->text());
+    if (typed) name->setText(*typed);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();  // no answer taken: no save
+  });
+  const auto answerDialog = [&answer, &typed](const std::optional<QString>& name) {
+    typed = name;
+    answer.start(0);
+  };
+  const std::string header = "Name;Vorname;Ort;PLZ;Strasse;Telefon;Nr;Pfad\r\n";
+  const auto saved = [&header](const char* anna, const char* bernd) {
+    return header + "M\xfcller;Anna;K\xf6ln;50667;Hauptstr. 1;0221 123;7;" + anna +
+           "\r\nSchmidt; Sohn;Bernd;Bonn;53111;;;8;" + bernd + "\r\n";
+  };
+  const QString chosen = FileNameText(target);
+  answerDialog(chosen);
+  QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(errors, std::vector<QString>());
+  EXPECT_EQ(form.Save->FileName(), chosen);
+  EXPECT_EQ(testing_support::ReadFile(target), saved("C:/daten/anna/profil.txt", "/home/bernd/y"));
+
+  // The next save offers that name again, and Enter saves there once more.
+  QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+  answerDialog(std::nullopt);
+  QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(errors, std::vector<QString>());
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[1], FileNameText(bytesFolder.Path().string()) + u'|' +
+                            FileNameText("gek\xfc"
+                                         "rzt.csv"));
+  EXPECT_EQ(testing_support::ReadFile(target), saved("C:/daten/anna", "/home/bernd"));
+
+  // Nothing else was written beside them, no name with U+FFFD in its place.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(bytesFolder.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"gek\xfc"
+                                             "rzt.csv",
+                                             "\xfc"
+                                             "ber.csv"}));
 }
 
 // The steps on a list long enough to report several times, with the progress

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/application.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/temp_folder.h"
 
 namespace listtrim {
 namespace {
@@ -76,6 +79,25 @@ TEST_F(OpenAtStartTest, AMissingFileShowsInTheErrorBoxAndTheWindowStays) {
   EXPECT_EQ(form.datei->text(), path);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(Rows(), std::vector<QStringList>(4, QStringList(8, QString())));
+}
+
+// A name that is no valid UTF-8, as the shell hands it over: the window
+// loads that very file, as the batch mode would.
+TEST_F(OpenAtStartTest, ANameThatIsNoUtf8LoadsItsFile) {
+  // Qt cannot remove what it cannot name, so not in `folder`.
+  const testing_support::TempFolder bytesFolder;
+  const std::string name = bytesFolder /
+                           "\xfc"
+                           "ber.csv";
+  testing_support::WriteFile(name, "Kopf\r\nM\xfcller;;;;;;;/a/b\r\n");
+  const CommandLine command = ParseCommandLine({"listtrim", name});
+  ASSERT_TRUE(command.file);
+  form.show();
+  LoadAtStart(form, *command.file);
+
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Rows().size() == 1 || !errors.empty(); }, 5000));
+  EXPECT_EQ(errors, std::vector<QString>());
+  EXPECT_EQ(Rows(), (std::vector<QStringList>{{"Müller", "", "", "", "", "", "", "/a/b"}}));
 }
 
 }  // namespace

@@ -36,4 +36,24 @@ click 386 21                              # "2"
 click 416 21                              # "3"
 
 save_as_and_compare "$work/trimmed.csv" "$data/expected.csv"
-echo "start with a file: the error box for a missing file, and the list loaded at start"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+
+# A name that is no UTF-8 (Latin-1 "\xfc"): the window loads that very file.
+latin1="$work/$(printf '\374')ber.csv"
+cp "$data/list.csv" "$latin1"
+"$program" "$latin1" 2> "$work/stderr" &
+pid=$!
+form=$(find_window Form1)
+xdotool windowfocus --sync "$form"
+sleep 0.5
+if xdotool search --onlyvisible --name '^Listtrim$' > /dev/null 2>&1; then
+  fail "an error box came up for a list whose name is no UTF-8"
+fi
+click 386 21                              # "2"
+click 416 21                              # "3"
+
+save_as_and_compare "$work/trimmed-latin1.csv" "$data/expected.csv"
+echo "start with a file: the error box for a missing file, and the list loaded at start,"
+echo "also when its name is no UTF-8"

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,31 @@ TEST(EInOutError, CarriesItsCodeAndTheGermanText) {
     const EInOutError error(code);
     EXPECT_EQ(error.ErrorCode(), code);
     EXPECT_EQ(error.what(), text) << "code " << code;
+  }
+}
+
+// What the error box and the batch mode say for each kind of failure.
+TEST(FailureText, OursInGermanOutOfMemoryTooOthersAsTheySay) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"file", [] { throw EInOutError(io_code::kFileNotFound); }, "Datei nicht gefunden."},
+      {"grid", [] { throw EInvalidGridOperation("Gitterindex"); }, "Gitterindex."},
+      {"out-of-memory", [] { throw std::bad_alloc(); }, "Zu wenig Arbeitsspeicher."},
+      {"array-beyond-memory", [] { throw std::bad_array_new_length(); },
+       "Zu wenig Arbeitsspeicher."},
+      {"library", [] { throw std::out_of_range("vector::at"); }, "vector::at."},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.fail();
+      ADD_FAILURE() << c.name << " threw nothing";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(FailureText(error), c.text) << c.name;
+    }
   }
 }
 

@@ -1,12 +1,16 @@
-// How much memory a save asks for, watched through operator new, which this
-// test program replaces for all of its code; hence a program of its own.
+// How much memory a save asks for, and what it leaves when memory runs out,
+// both through operator new, which this test program replaces for all of its
+// code; hence a program of its own.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/cell_grid.h"
 #include "core/list_steps.h"
@@ -14,13 +18,20 @@
 #include "tests/support/temp_folder.h"
 
 // The largest block asked of operator new while a test watches: a text
-// copied into a buffer of its own size shows up here.
+// copied into a buffer of its own size shows up here. And memory running out:
+// while `allocationsUntilFailure` counts down, the allocation that takes it to
+// 0 fails as a full memory would.
 namespace {
 std::atomic<bool> watchingAllocations{false};
 std::atomic<std::size_t> largestAllocation{0};
+std::atomic<long> allocationsUntilFailure{-1};
 }  // namespace
 
 void* operator new(std::size_t size) {
+  if (allocationsUntilFailure.load(std::memory_order_relaxed) >= 0 &&
+      allocationsUntilFailure.fetch_sub(1) == 1) {
+    throw std::bad_alloc();
+  }
   if (watchingAllocations.load(std::memory_order_relaxed)) {
     std::size_t largest = largestAllocation.load(std::memory_order_relaxed);
     while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
@@ -43,6 +54,7 @@ namespace {
 using testing_support::ErrorText;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
+using testing_support::WriteFile;
 
 constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buffer
 
@@ -52,6 +64,16 @@ std::string Text(std::size_t size, std::size_t seed) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
   return text;
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
@@ -67,6 +89,55 @@ TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
   ASSERT_EQ(error, "no error");
   EXPECT_LT(largestAllocation.load(), cell.size());
   EXPECT_TRUE(ReadFile(folder / "list.csv") == ";;;;;;;\r\n;;;" + cell + ";;;;\r\n");
+}
+
+// Whichever allocation of a save finds the memory full, the save fails with
+// std::bad_alloc and leaves the file whole: the old list byte for byte, or,
+// failing after the new list took its place, the new list; and nothing beside
+// it. On the replacing route and in place alike.
+TEST(OutputFile, RunningOutOfMemoryAnywhereLeavesAWholeFile) {
+  CellGrid liste(8, 120, 18);
+  liste.SetRowCount(3);
+  liste.SetCell(0, 0, "Kopf");
+  liste.SetCell(7, 1, "a/b");
+  const std::string huge = Text(2 * kBuffer, 3);  // a line larger than the buffer
+  liste.SetCell(2, 2, huge);
+  const std::string saved = "Kopf;;;;;;;\r\n;;;;;;;a/b\r\n;;" + huge + ";;;;;\r\n";
+  const std::string earlier = "earlier list\r\n";
+  for (const bool inPlace : {false, true}) {
+    long failed = 0;
+    for (long failAt = 1;; ++failAt) {
+      SCOPED_TRACE(std::string(inPlace ? "in place" : "replacing") + ", allocation " +
+                   std::to_string(failAt));
+      ASSERT_LT(failAt, 1000) << "the save never got through";
+      TempFolder folder;
+      const std::string name = folder / "list.csv";
+      WriteFile(name, earlier);
+      if (inPlace) std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
+      const std::vector<std::string> namesBefore = Names(folder.Path());
+
+      bool outOfMemory = false;
+      allocationsUntilFailure = failAt;
+      try {
+        SaveList(liste, name);
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      }
+      allocationsUntilFailure = -1;
+
+      EXPECT_EQ(Names(folder.Path()), namesBefore);
+      const std::string after = ReadFile(name);
+      if (!outOfMemory) {
+        EXPECT_TRUE(after == saved) << "the saved list differs";
+        break;
+      }
+      ++failed;
+      EXPECT_TRUE(after == earlier || after == saved)
+          << "left " << after.size() << " bytes: " << after.substr(0, 40);
+    }
+    // Else the save allocates nothing, and this test shows nothing.
+    EXPECT_GT(failed, 0);
+  }
 }
 
 }  // namespace

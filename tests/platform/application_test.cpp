@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,12 @@ TEST_F(CentralCatchTest, ShowsGridFailuresWithTheirGermanText) {
   EXPECT_EQ(shown_,
             (std::vector<Shown>{
                 {"listtrim", "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."}}));
+}
+
+TEST_F(CentralCatchTest, OutOfMemoryInGerman) {
+  Application->CallHandler([] { throw std::bad_alloc(); });
+
+  EXPECT_EQ(shown_, (std::vector<Shown>{{"listtrim", "Zu wenig Arbeitsspeicher."}}));
 }
 
 TEST_F(CentralCatchTest, ShowsFailuresOfLibraries) {
