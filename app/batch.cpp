@@ -23,7 +23,7 @@ namespace {
 int CutsThatChangeAnything(const CellGrid& liste) {
   std::size_t most = 0;
   for (int r = 1; r < liste.RowCount(); ++r) {
-    const std::string_view path = liste.Cell(7, r);
+    const std::string_view path = liste.Cell(kPathColumn, r);
     if (path.empty()) continue;
     const auto slashes = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
     most = std::max(most, slashes + 1);
@@ -35,8 +35,7 @@ int CutsThatChangeAnything(const CellGrid& liste) {
 
 std::optional<std::string> RunBatch(const std::string& input, const std::string& output, int cuts) {
   try {
-    // The grid of a fresh window: eight columns, 120 pixels wide, rows 18 high.
-    CellGrid liste(8, 120, 18);
+    CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
     if (input == kStandardStream) {
       DescriptorSource standardInput(STDIN_FILENO);
       LoadList(liste, standardInput);

@@ -78,7 +78,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SpeedButton3 = SpeedButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("3"),
                              QStringLiteral("Liste speichern"), 405);
 
-  liste = new TStringGrid(8, 120, 18, this);
+  liste = new TStringGrid(kShownColumns, kDefaultColWidth, kDefaultRowHeight, this);
   liste->setObjectName(QStringLiteral("liste"));
   liste->setAccessibleName(QStringLiteral("Liste"));
 

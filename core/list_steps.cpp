@@ -16,8 +16,6 @@
 namespace listtrim {
 namespace {
 
-constexpr int kPathColumn = 7;
-constexpr int kSavedColumns = 8;
 // Rows between two reports: often enough for a smooth bar, rare enough to
 // cost nothing.
 constexpr int kRowsPerReport = 4096;
@@ -38,7 +36,7 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   // fields of a line are never looked at, and their columns are emptied
   // as storing them would have replaced what they held.
   const std::size_t kept = static_cast<std::size_t>(
-      std::clamp(std::max(liste.ColCount(), kSavedColumns), 0, kListFields));
+      std::clamp(std::max(liste.ColCount(), kShownColumns), 0, kListFields));
   // The file is read here in blocks of whole lines, which other threads
   // split; the rows are stored here, in order, and only here is progress
   // reported, so that a view may look at the grid while it is told.
@@ -104,9 +102,9 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
   // Writing in place needs the whole length before the first byte: the cells
   // and seven semicolons, CR and LF on every line.
   OutputFile file(fileName, [&liste, rows] {
-    std::uint64_t length = std::uint64_t{kSavedColumns + 1} * static_cast<std::uint64_t>(rows);
+    std::uint64_t length = std::uint64_t{kShownColumns + 1} * static_cast<std::uint64_t>(rows);
     for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < kSavedColumns; ++c) length += liste.Cell(c, r).size();
+      for (int c = 0; c < kShownColumns; ++c) length += liste.Cell(c, r).size();
     }
     return length;
   });
@@ -117,17 +115,17 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written cell by cell.
     const RowRecord record = liste.Record(r);
-    const std::size_t bound = record.JoinedBound(kSavedColumns) + 2;
+    const std::size_t bound = record.JoinedBound(kShownColumns) + 2;
     if (char* out = file.Room(bound)) {
-      const std::size_t size = record.Join(kSavedColumns, kListSeparator, out);
+      const std::size_t size = record.Join(kShownColumns, kListSeparator, out);
       out[size] = '\r';
       out[size + 1] = '\n';
       file.Commit(size + 2);
       continue;
     }
-    for (int c = 0; c < kSavedColumns; ++c) {
+    for (int c = 0; c < kShownColumns; ++c) {
       file.Write(liste.Cell(c, r));
-      file.Write(c == kSavedColumns - 1 ? "\r\n" : ";");
+      file.Write(c == kShownColumns - 1 ? "\r\n" : ";");
     }
   }
   file.Close();

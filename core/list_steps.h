@@ -22,6 +22,13 @@ namespace listtrim {
 // reads. Texts stored in columns from kListFields on stay as they were.
 inline constexpr int kListFields = 42;
 inline constexpr char kListSeparator = ';';
+// The window's grid as a fresh window has it: eight columns, 120 pixels
+// wide, rows 18 high. The save writes the shown columns; the path column is
+// the last of them.
+inline constexpr int kShownColumns = 8;
+inline constexpr int kDefaultColWidth = 120;
+inline constexpr int kDefaultRowHeight = 18;
+inline constexpr int kPathColumn = 7;
 // The most lines a list may have: the grid counts its rows in an int.
 inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 
