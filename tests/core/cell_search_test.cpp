@@ -106,20 +106,26 @@ TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
   }
 }
 
+// Where the choices of `unit` that follow a match ending at one of `ends`
+// end in `cell`.
+std::vector<std::size_t> Extend(std::string_view cell, const std::vector<std::size_t>& ends,
+                                const std::vector<std::string>& unit) {
+  std::vector<std::size_t> next;
+  for (const std::size_t end : ends) {
+    for (const std::string& choice : unit) {
+      if (cell.substr(end).starts_with(choice)) next.push_back(end + choice.size());
+    }
+  }
+  return next;
+}
+
 // Whether `pattern` matches `cell` somewhere, the plain way.
 bool Contains(std::string_view cell, const BytePattern& pattern) {
+  if (pattern.units.empty()) return false;
   for (std::size_t at = 0; at <= cell.size(); ++at) {
-    std::vector<std::size_t> ends{at};  // every place a prefix of the units ends
-    for (const auto& unit : pattern.units) {
-      std::vector<std::size_t> next;
-      for (const std::size_t end : ends) {
-        for (const std::string& choice : unit) {
-          if (cell.substr(end).starts_with(choice)) next.push_back(end + choice.size());
-        }
-      }
-      ends = next;
-    }
-    if (!pattern.units.empty() && !ends.empty()) return true;
+    std::vector<std::size_t> ends{at};
+    for (const auto& unit : pattern.units) ends = Extend(cell, ends, unit);
+    if (!ends.empty()) return true;
   }
   return false;
 }
