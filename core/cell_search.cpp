@@ -16,18 +16,36 @@ bool Impossible(const BytePattern& pattern) {
                                               [](const auto& unit) { return unit.empty(); });
 }
 
-// Whether `pattern`'s units from `unit` on match at `at`, within `end`.
-bool MatchesAt(const BytePattern& pattern, std::size_t unit, const char* at, const char* end) {
-  if (unit == pattern.units.size()) return true;
-  const auto room = static_cast<std::size_t>(end - at);
-  for (const std::string& choice : pattern.units[unit]) {
-    if (choice.size() <= room && std::memcmp(at, choice.data(), choice.size()) == 0 &&
-        MatchesAt(pattern, unit + 1, at + choice.size(), end)) {
-      return true;
+// A pattern with, for each unit, the bytes its choices begin with: most
+// places worth a look fail on one of them without a comparison.
+class Compiled {
+ public:
+  explicit Compiled(const BytePattern& pattern) : pattern_(pattern), first_(pattern.units.size()) {
+    for (std::size_t u = 0; u < pattern.units.size(); ++u) {
+      for (const std::string& choice : pattern.units[u]) {
+        if (!choice.empty()) first_[u][static_cast<unsigned char>(choice.front())] = true;
+      }
     }
   }
-  return false;
-}
+
+  // Whether the units from `unit` on match at `at`, within `end`.
+  bool MatchesAt(std::size_t unit, const char* at, const char* end) const {
+    if (unit == pattern_.units.size()) return true;
+    if (at >= end || !first_[unit][static_cast<unsigned char>(*at)]) return false;
+    const auto room = static_cast<std::size_t>(end - at);
+    for (const std::string& choice : pattern_.units[unit]) {
+      if (choice.size() <= room && std::memcmp(at, choice.data(), choice.size()) == 0 &&
+          MatchesAt(unit + 1, at + choice.size(), end)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const BytePattern& pattern_;
+  std::vector<std::array<bool, 256>> first_;
+};
 
 // Finds, in a range of bytes, the next byte that can begin a match. With
 // few such bytes, as a search that ignores case has for a letter, one
@@ -89,8 +107,9 @@ class FirstBytes {
 class RowSearch {
  public:
   RowSearch(const CellQuery& query, int cols)
-      : query_(query),
-        cols_(static_cast<std::size_t>(cols)),
+      : cols_(static_cast<std::size_t>(std::max(cols, 0))),
+        utf8_(query.utf8),
+        cp1252_(query.cp1252),
         utf8Possible_(!Impossible(query.utf8)),
         cp1252Possible_(!Impossible(query.cp1252)),
         first_(query) {}
@@ -102,42 +121,59 @@ class RowSearch {
   int Find(const RowRecord& record, std::size_t fromCol) {
     const std::size_t shown = std::min(record.Count(), cols_);
     if (fromCol >= shown) return -1;
-    const std::string_view last = record.Text(shown - 1);
-    const char* const end = last.data() + last.size();
-    const char* from = record.Text(fromCol).data();
+    // Where each text ends; texts lie one after another.
+    std::array<const char*, kMaxCols> ends{};
+    const std::size_t cols = std::min(shown, kMaxCols);
+    for (std::size_t c = 0; c < cols; ++c) {
+      const std::string_view text = record.Text(c);
+      ends[c] = text.data() + text.size();
+    }
+    if (shown > kMaxCols) return FindSlowly(record, fromCol, shown);
+    const char* const end = ends[shown - 1];
+    const char* const from = record.Text(fromCol).data();
     first_.Reset(from, end);
     std::size_t col = fromCol;
-    std::string_view cell;  // the shown bytes of `col`, empty before it is looked at
-    const BytePattern* pattern = nullptr;
-    bool looked = false;
     for (const char* at = first_.Next(from); at < end; at = first_.Next(at + 1)) {
-      // Texts lie one after another: move on to the column holding `at`.
-      while (at >= record.Text(col).data() + record.Text(col).size()) {
-        ++col;
-        looked = false;
-      }
-      if (!looked) {
-        cell = ShownBytes(record.Text(col));
-        pattern = IsUtf8(cell) ? (utf8Possible_ ? &query_.utf8 : nullptr)
-                               : (cp1252Possible_ ? &query_.cp1252 : nullptr);
-        looked = true;
-      }
+      while (at >= ends[col]) ++col;
+      // Either way of showing the cell might match here; only then does it
+      // matter which one the cell uses.
+      const std::string_view cell = ShownBytes(record.Text(col));
       const char* const cellEnd = cell.data() + cell.size();
-      if (pattern && at < cellEnd && MatchesAt(*pattern, 0, at, cellEnd)) {
-        return static_cast<int>(col);
+      if (at >= cellEnd) {
+        at = ends[col] - 1;  // nothing more shown in this cell
+        continue;
       }
-      if (!pattern || at >= cellEnd) {
-        // Nothing more in this cell: go on at the next one.
-        const std::string_view whole = record.Text(col);
-        at = whole.data() + whole.size() - 1;
+      const bool utf8 = utf8Possible_ && utf8_.MatchesAt(0, at, cellEnd);
+      const bool cp1252 = cp1252Possible_ && cp1252_.MatchesAt(0, at, cellEnd);
+      if ((utf8 || cp1252) && (utf8 && cp1252 ? true : IsUtf8(cell) == utf8)) {
+        return static_cast<int>(col);
       }
     }
     return -1;
   }
 
  private:
-  const CellQuery& query_;
+  static constexpr std::size_t kMaxCols = 16;
+
+  // For grids of more shown columns than kMaxCols: cell by cell.
+  int FindSlowly(const RowRecord& record, std::size_t fromCol, std::size_t shown) const {
+    for (std::size_t col = fromCol; col < shown; ++col) {
+      const std::string_view cell = ShownBytes(record.Text(col));
+      const bool utf8 = IsUtf8(cell);
+      if (utf8 ? !utf8Possible_ : !cp1252Possible_) continue;
+      const Compiled& pattern = utf8 ? utf8_ : cp1252_;
+      for (std::size_t at = 0; at < cell.size(); ++at) {
+        if (pattern.MatchesAt(0, cell.data() + at, cell.data() + cell.size())) {
+          return static_cast<int>(col);
+        }
+      }
+    }
+    return -1;
+  }
+
   std::size_t cols_;
+  Compiled utf8_;
+  Compiled cp1252_;
   bool utf8Possible_;
   bool cp1252Possible_;
   FirstBytes first_;
