@@ -47,9 +47,10 @@ class Compiled {
   std::vector<std::array<bool, 256>> first_;
 };
 
-// Finds, in a range of bytes, the next byte that can begin a match. With
-// few such bytes, as a search that ignores case has for a letter, one
-// memchr per byte, each remembering where it stood; else a table.
+// Finds, in a range of bytes, the next byte that can begin a match: with one
+// such byte, memchr; with more, as a search that ignores case has for a
+// letter, a table, which on a row's few hundred bytes beats a memchr per
+// byte restarted at every hit of a common letter.
 class FirstBytes {
  public:
   explicit FirstBytes(const CellQuery& query) {
@@ -90,7 +91,7 @@ class FirstBytes {
   }
 
  private:
-  static constexpr std::size_t kMemchrs = 4;
+  static constexpr std::size_t kMemchrs = 1;
 
   const char* Scan(const char* from, unsigned char byte) const {
     if (from >= end_) return end_;
