@@ -5,9 +5,9 @@
 # it under PREFIX or make a Debian package of it in build/.
 
 PREFIX ?= /usr/local
-PACKAGES := cmake g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev \
+PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-translations-l10n libgtest-dev libgmock-dev \
             libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
-            dpkg-dev desktop-file-utils libxml2-utils groff-base gzip \
+            dpkg-dev lintian desktop-file-utils libxml2-utils groff-base gzip \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
             time mawk python3 btrfs-progs
 

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeySequence>
 #include <QShortcut>
@@ -10,6 +11,8 @@
 #include "platform/file_drop.h"
 #include "platform/file_name.h"
 #include "platform/step_progress.h"
+#include "platform/svg_icon.h"
+#include "platform/window_place.h"
 
 namespace listtrim {
 namespace {
@@ -57,8 +60,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setFont(FormFont());
-  move(315, 199);
-  resize(1088, 491);
+  setWindowIcon(SvgIcon(QStringLiteral(":/listtrim.svg")));
+  // Where designed, as far as the screen it opens on allows.
+  PlaceWindow(this, QRect(315, 199, 1096, 518), QSize(1088, 491));
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -104,6 +108,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
   ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
 
+  FindDialog1 = new TFindDialog(liste, this);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated,
+          FindDialog1, &TFindDialog::Execute);
+  connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, FindDialog1,
+          &TFindDialog::FindNext);
+
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
 }
@@ -113,6 +123,8 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
   TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
                          TStepProgress::Stop::kOffered);
   LoadList(liste->Cells(), FileNameBytes(datei->text()), &progress);
+  // The first save then offers the list's own folder.
+  Save->SetInitialDir(QFileInfo(datei->text()).absolutePath());
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {

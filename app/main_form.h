@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "platform/find_dialog.h"
 #include "platform/save_dialog.h"
 #include "platform/string_grid.h"
 
@@ -12,7 +13,8 @@ namespace listtrim {
 
 // The program's one window: the path of the list file and the three step
 // buttons on a panel along the top, the list grid below. "1" loads the list,
-// "2" cuts its path column, "3" saves it.
+// "2" cuts its path column, "3" saves it. Ctrl+F opens the find dialog, F3
+// finds the next match.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -26,6 +28,7 @@ class TForm1 : public QWidget {
   QToolButton* SpeedButton3;
   TStringGrid* liste;
   TSaveDialog* Save;
+  TFindDialog* FindDialog1;
 
   void SpeedButton1Click(QObject* Sender);
   void SpeedButton2Click(QObject* Sender);

@@ -4,11 +4,12 @@
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME listtrim)
-set(CPACK_PACKAGE_CONTACT "listtrim <listtrim@localhost>")
+set(CPACK_PACKAGE_CONTACT "${LISTTRIM_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LISTTRIM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pfade in semikolon-getrennten Listen kürzen")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Ein kleines Fenster, das eine semikolon-getrennte Liste lädt, die Pfade in \
-ihrer achten Spalte am letzten Schrägstrich kürzt und die ersten acht Spalten \
+    "Ein kleines Fenster, das eine semikolon-getrennte Liste lädt, die Pfade in\n\
+ihrer achten Spalte am letzten Schrägstrich kürzt und die ersten acht Spalten\n\
 als neue Liste speichert.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

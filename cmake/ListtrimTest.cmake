@@ -1,12 +1,13 @@
-# listtrim_add_test(NAME name SOURCES ... LIBS ... [QT])
+# listtrim_add_test(NAME name SOURCES ... LIBS ... [QT] [SCREENS json])
 # One GoogleTest executable; every test in it is registered with ctest,
 # labelled with NAME.
-# QT marks tests that create widgets: they run on Qt's offscreen platform.
+# QT marks tests that create widgets: they run on Qt's offscreen platform,
+# with the screens described in the file SCREENS where given.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(listtrim_add_test)
-  cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     # Widget tests bring their own main: it creates the QApplication first.
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
@@ -26,7 +27,11 @@ function(listtrim_add_test)
   # Labelled with the program's name, so that a test preset can pick one.
   set(properties TIMEOUT ${timeout} LABELS ${ARG_NAME})
   if(ARG_QT)
-    list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    set(platform offscreen)
+    if(ARG_SCREENS)
+      set(platform "offscreen:configfile=${ARG_SCREENS}")
+    endif()
+    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
   endif()
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})

@@ -20,26 +20,25 @@ bool IsAscii(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+}  // namespace
+
+QChar Cp1252Char(unsigned char byte) {
+  return (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
+}
+
+namespace {
+
 // Writes one character per byte from `out` on.
 QChar* FromCp1252(std::string_view bytes, QChar* out) {
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
-  }
+  for (const char c : bytes) *out++ = Cp1252Char(static_cast<unsigned char>(c));
   return out;
 }
 
 }  // namespace
 
 QString DisplayText(std::string_view bytes) {
-  if (bytes.size() > kShownBytes) {
-    std::size_t end = kShownBytes;
-    // Back off continuation bytes (10xxxxxx) to the start of a character.
-    for (int i = 0; i < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80; ++i) --end;
-    bytes = bytes.substr(0, end);
-  }
   QString text;
-  AppendDisplayText(text, bytes);
+  AppendDisplayText(text, ShownBytes(bytes));
   return text;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/shown_text.h"
+
 namespace listtrim {
 
 // How a cell's bytes appear on screen. The list files come from Windows
@@ -13,15 +15,16 @@ namespace listtrim {
 // Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the
 // control characters of the same value. The cell itself is never changed.
 //
-// A cell shows at most its first kShownBytes bytes (cut where a UTF-8
-// character starts): no column is wide enough for more, and a field of
-// hundreds of megabytes must not be converted on every repaint.
-inline constexpr std::size_t kShownBytes = 4096;
+// A cell shows at most its ShownBytes(), as the search reads it too.
 QString DisplayText(std::string_view bytes);
 
 // Appends the whole of `bytes` as characters, by the same rule but without
 // the cut: for copying, where the user expects every character of a cell. Many
 // cells appended to one text cost no QString each.
 void AppendDisplayText(QString& text, std::string_view bytes);
+
+// The character byte `byte` stands for where a cell is shown as
+// Windows-1252.
+QChar Cp1252Char(unsigned char byte);
 
 }  // namespace listtrim

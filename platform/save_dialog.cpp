@@ -34,7 +34,11 @@ bool TSaveDialog::Execute() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(filter_));
-  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+  if (!fileName_.isEmpty()) {
+    dialog.selectFile(fileName_);
+  } else if (!initialDir_.isEmpty()) {
+    dialog.setDirectory(initialDir_);
+  }
 
   const std::optional<QString> chosen = runner_(dialog);
   if (!chosen) return false;

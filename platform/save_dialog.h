@@ -31,13 +31,19 @@ class TSaveDialog : public QObject {
   const QString& Filter() const { return filter_; }
   void SetFilter(const QString& filter) { filter_ = filter; }
 
+  // The folder the dialog opens in while no file name was chosen yet; the
+  // working folder while it is empty.
+  const QString& InitialDir() const { return initialDir_; }
+  void SetInitialDir(const QString& folder) { initialDir_ = folder; }
+
   // The file name last chosen in this run; empty at first. Typed or offered,
   // a name that is no UTF-8 keeps its bytes as FileNameText escapes them;
   // the dialog's list of files does not show such a file, as Qt leaves names
   // it cannot decode out of its folder listings.
   const QString& FileName() const { return fileName_; }
 
-  // Asks for a file name, offering FileName() first. True when the user
+  // Asks for a file name, offering FileName() first, in its folder; in
+  // InitialDir() with an empty name when there is none yet. True when the user
   // chose one, which FileName() then holds; false when the user cancelled.
   bool Execute();
 
@@ -47,6 +53,7 @@ class TSaveDialog : public QObject {
 
  private:
   QString filter_;
+  QString initialDir_;
   QString fileName_;
   Runner runner_;
 };

@@ -2,13 +2,21 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QToolTip>
 #include <algorithm>
 
+#include "core/cell_search.h"
 #include "platform/clipboard_text.h"
+#include "platform/display_text.h"
+#include "platform/find_query.h"
 
 namespace listtrim {
 
@@ -87,6 +95,75 @@ QString TStringGrid::SelectedText() const {
 void TStringGrid::CopySelection() {
   if (!selectionModel()->hasSelection()) return;
   QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+bool TStringGrid::FindNext(const QString& text, bool matchCase) {
+  std::optional<CellPlace> after;
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) after = CellPlace{current.column(), model_.GridRow(current.row())};
+  const std::optional<CellPlace> found =
+      FindCell(cells_, FindQuery(text, matchCase), cells_.FixedRows(), model_.columnCount(), after);
+  if (!found) return false;
+  const QModelIndex index = model_.index(found->row - cells_.FixedRows(), found->col);
+  if (!index.isValid()) return false;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+  return true;
+}
+
+QString TStringGrid::ToolTipAt(QPoint pos) const {
+  const QModelIndex index = indexAt(pos);
+  if (!index.isValid()) return {};
+  // The delegate's own measure, margins included, of what the cell draws.
+  if (sizeHintForIndex(index).width() <= columnWidth(index.column())) return {};
+  // A tooltip is one line per line of its text: a long path in lines that
+  // fit on a screen.
+  constexpr qsizetype kLine = 120;
+  const QString text = DisplayText(cells_.Cell(index.column(), model_.GridRow(index.row())));
+  QString wrapped;
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype length = std::min(kLine, text.size() - at);
+    // Never between the two halves of a character outside the BMP.
+    if (at + length < text.size() && text[at + length].isLowSurrogate()) --length;
+    if (!wrapped.isEmpty()) wrapped += u'\n';
+    wrapped += QStringView(text).mid(at, length);
+    at += length;
+  }
+  return wrapped;
+}
+
+void TStringGrid::keyboardSearch(const QString& /*search*/) {}
+
+bool TStringGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString tip = ToolTipAt(help->pos());
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+  }
+  return true;
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) {
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  // The menu opens at the current cell, as far as it is in view.
+  QPoint at(0, 0);
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) {
+    const QRect cell = visualRect(current).intersected(viewport()->rect());
+    if (!cell.isEmpty()) at = cell.center();
+  }
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(viewport(), &menu);
+  event->accept();
 }
 
 }  // namespace listtrim

@@ -12,7 +12,11 @@ namespace listtrim {
 // top row is drawn as the header, which does not scroll. The user may select
 // a cell or one rectangle of cells but cannot edit cells, nor resize or move
 // rows and columns. Ctrl+C, and "Kopieren" in its context menu, copy the
-// selected cells (see SelectedText()).
+// selected cells (see SelectedText()); Shift+F10 and the menu key open that
+// menu at the current cell. A cell whose text is wider than its column shows
+// the text in full as its tooltip. Typing into the grid does not search it:
+// Qt's type-ahead would turn every cell of a column into characters, which
+// freezes the window on a long list; FindNext() searches the bytes instead.
 //
 // Changes to Cells() show only after Refresh(), so a step that fills a
 // million rows pays for one redraw, not a million.
@@ -53,6 +57,22 @@ class TStringGrid : public QTableView {
   // Puts SelectedText() on the clipboard; does nothing when nothing is
   // selected.
   void CopySelection();
+
+  // Makes the next cell, after the current one and wrapping round, whose
+  // shown text contains `text` (see FindQuery) the current and only
+  // selected cell, and scrolls to it. False, changing nothing, when no
+  // cell of the body matches.
+  bool FindNext(const QString& text, bool matchCase);
+
+  // The tooltip of the cell at `pos` in the viewport: its text, wrapped into
+  // lines, when it does not fit its column; else empty.
+  QString ToolTipAt(QPoint pos) const;
+
+  void keyboardSearch(const QString& search) override;
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CellGrid cells_;

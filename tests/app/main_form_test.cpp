@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -142,6 +144,73 @@ TEST_F(MainFormTest, StartsAsDesigned) {
   EXPECT_EQ(ColumnWidths(), std::vector<int>(8, 120));
   EXPECT_EQ(form.liste->rowHeight(0), 18);
   EXPECT_EQ(form.liste->horizontalHeader()->height(), 18);
+}
+
+// Run on a full-HD screen with the other tests, and on a small one by a test
+// of its own.
+TEST(MainFormPlacementTest, KeepsTheDesignWhereItFitsElseMovesAndShrinksOnlyAsNeeded) {
+  struct Placement {
+    QSize screen;
+    QPoint pos;
+    QSize size;
+  };
+  const Placement table[] = {
+      {{1920, 1080}, {315, 199}, {1088, 491}},  // as designed
+      {{1024, 600}, {0, 82}, {1016, 491}},      // moved to the left and up, narrower
+  };
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto* placement = std::find_if(std::begin(table), std::end(table), [&](const Placement& p) {
+    return p.screen == available.size();
+  });
+  ASSERT_NE(placement, std::end(table))
+      << "screen " << available.width() << 'x' << available.height();
+  TForm1 form;
+  EXPECT_EQ(form.pos(), placement->pos);
+  EXPECT_EQ(form.size(), placement->size);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(available.contains(form.frameGeometry()));
+  // The grid still fills what the panel leaves.
+  EXPECT_EQ(form.liste->geometry(), QRect(0, 41, placement->size.width(), 450));
+}
+
+TEST_F(MainFormTest, HasItsOwnIconAndFindsWithCtrlFAndF3) {
+  EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).isNull());
+  Load(WriteFile(QStringLiteral("liste.csv"), kList));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(form.FindDialog1->isVisible());
+  EXPECT_EQ(form.FindDialog1->windowTitle(), QStringLiteral("Suchen"));
+  form.FindDialog1->Text()->setText(QStringLiteral("/HOME/"));
+  form.FindDialog1->hide();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(form.liste, Qt::Key_F3);
+  EXPECT_EQ(form.liste->currentIndex(), form.liste->model()->index(1, 7));
+}
+
+TEST_F(MainFormTest, FirstSaveOpensInTheListsFolderLaterOnesInTheLastOne) {
+  std::vector<QString> folders;
+  std::vector<QString> names;
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(QStringLiteral("kurz.csv"));
+  form.Save->SetRunner([&](QFileDialog& dialog) {
+    folders.push_back(dialog.directory().canonicalPath());
+    const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    names.push_back(name ? name->text() : QStringLiteral("?"));
+    return std::optional<QString>(target);
+  });
+  Load(WriteFile(QStringLiteral("liste.csv"), kList));
+  QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0], QDir(folder.path()).canonicalPath());
+  EXPECT_EQ(names[0], QString());  // no name offered the first time
+  EXPECT_EQ(folders[1], QDir(elsewhere.path()).canonicalPath());
+  EXPECT_EQ(names[1], QStringLiteral("kurz.csv"));
+  EXPECT_EQ(errors, std::vector<QString>());
 }
 
 TEST_F(MainFormTest, ButtonOneLoadsTheListUnderItsHeader) {

@@ -16,6 +16,8 @@ prefix=$root/usr/local
 found=$(cd "$root" && find . -type f | sort)
 expected="./usr/local/bin/listtrim
 ./usr/local/share/applications/listtrim.desktop
+./usr/local/share/doc/listtrim/changelog.gz
+./usr/local/share/doc/listtrim/copyright
 ./usr/local/share/icons/hicolor/scalable/apps/listtrim.svg
 ./usr/local/share/man/man1/listtrim.1.gz"
 [ "$found" = "$expected" ] || fail "installed files differ:
@@ -44,7 +46,15 @@ echo "$page" | head -1 | grep -q '^\.TH LISTTRIM 1 ' || fail "manual page is not
 warnings=$(echo "$page" | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 text=$(echo "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null)
-for words in 'listtrim - Pfade in semikolon-getrennten Listen kürzen' 'BESCHREIBUNG' 'Strg+1'; do
-  echo "$text" | grep -qF "$words" || fail "manual page lacks: $words"
+for words in 'listtrim - Pfade in semikolon-getrennten Listen kürzen' 'BESCHREIBUNG' 'Strg+1' \
+             '-h, --help' '-v, --version' 'BEISPIELE'; do
+  echo "$text" | grep -qF -- "$words" || fail "manual page lacks: $words"
+done
+# German text, hyphenated by no English rules: no line of it ends in a hyphen
+# that groff put there, at any width.
+for width in 50 65 80 100; do
+  broken=$(echo "$page" | groff -man -Tutf8 -rLL=${width}n -P-cbou 2>/dev/null |
+           grep -c '‐$' || true)
+  [ "$broken" = 0 ] || fail "manual page hyphenated at width $width"
 done
 echo "install: ok"

@@ -22,7 +22,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = listtrim ] || fail "package name: $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 [ -n "$(field Version)" ] || fail "no version"
-[ -n "$(field Maintainer)" ] || fail "no maintainer"
+case "$(field Maintainer)" in
+  *'<'*@*'>') ;;
+  *) fail "maintainer without an address: $(field Maintainer)" ;;
+esac
+case "$(field Maintainer)" in *@localhost*) fail "maintainer on localhost" ;; esac
 echo "$info" | grep -q '^ Description: ..*' || fail "no description"
 # Computed from the program's libraries, with versions, plus the translations.
 depends=$(field Depends)
@@ -37,10 +41,18 @@ done
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
 expected="./usr/bin/listtrim
 ./usr/share/applications/listtrim.desktop
+./usr/share/doc/listtrim/changelog.gz
+./usr/share/doc/listtrim/copyright
 ./usr/share/icons/hicolor/scalable/apps/listtrim.svg
 ./usr/share/man/man1/listtrim.1.gz"
 [ "$files" = "$expected" ] || fail "package contents differ:
 $files"
 dpkg-deb --contents "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/listtrim$' ||
   fail "program not executable or not owned by root"
+# Debian's own checks: no errors.
+lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
+if grep -q '^E: ' "$out/lintian.log"; then
+  cat "$out/lintian.log" >&2
+  fail "lintian found errors"
+fi
 echo "package: ok ($(basename "$deb"))"

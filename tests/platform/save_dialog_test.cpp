@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -79,6 +81,32 @@ TEST_F(SaveDialogTest, KeepsTheChosenNameAndOffersItNextTime) {
 
   ASSERT_EQ(offered.size(), 2u);
   EXPECT_EQ(offered[1], chosen);
+}
+
+TEST_F(SaveDialogTest, OpensInTheInitialFolderUntilANameIsChosen) {
+  const QTemporaryDir list;
+  const QTemporaryDir other;
+  Save.SetInitialDir(list.path());
+  std::vector<QString> folders;
+  std::vector<QString> names;
+  auto answer = [&](const std::optional<QString>& chosen) {
+    Save.SetRunner([&, chosen](QFileDialog& dialog) {
+      folders.push_back(dialog.directory().canonicalPath());
+      const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      names.push_back(name ? name->text() : QStringLiteral("?"));
+      return chosen;
+    });
+  };
+  answer(std::nullopt);  // cancelled: still the first time
+  EXPECT_FALSE(Save.Execute());
+  answer(other.filePath(QStringLiteral("kurz.csv")));
+  EXPECT_TRUE(Save.Execute());
+  Save.SetInitialDir(list.path());  // a new list does not move a chosen folder
+  EXPECT_TRUE(Save.Execute());
+  const QString listFolder = QDir(list.path()).canonicalPath();
+  const QString otherFolder = QDir(other.path()).canonicalPath();
+  EXPECT_EQ(folders, (std::vector<QString>{listFolder, listFolder, otherFolder}));
+  EXPECT_EQ(names, (std::vector<QString>{QString(), QString(), QStringLiteral("kurz.csv")}));
 }
 
 TEST(DialogDateLocaleTest, SystemsOwnGermanElseGermanAsInGermany) {

@@ -1,6 +1,7 @@
 #pragma once
 
 // Lets GoogleTest print Qt values readably in failure messages.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -11,4 +12,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 inline void PrintTo(const QStringList& texts, std::ostream* out) {
   *out << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
 }

@@ -16,10 +16,12 @@ std::vector<std::string> qtWarnings;
 QtMessageHandler defaultHandler = nullptr;
 
 // The offscreen platform says this whenever a window gets a minimum or
-// maximum size, which any window with a layout does; on a real desktop the
-// same code is silent.
+// maximum size, which any window with a layout does, is raised, or opens a
+// menu that takes the keyboard; on a real desktop the same code is silent.
 bool IsOffscreenNoise(const QString& message) {
-  return message == QLatin1String("This plugin does not support propagateSizeHints()");
+  return message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+         message == QLatin1String("This plugin does not support raise()") ||
+         message == QLatin1String("This plugin does not support grabbing the keyboard");
 }
 
 void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {

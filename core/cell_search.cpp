@@ -1,0 +1,216 @@
+#include "core/cell_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "core/row_record.h"
+#include "core/shown_text.h"
+
+namespace listtrim {
+namespace {
+
+bool Impossible(const BytePattern& pattern) {
+  return pattern.units.empty() || std::any_of(pattern.units.begin(), pattern.units.end(),
+                                              [](const auto& unit) { return unit.empty(); });
+}
+
+// A pattern with, for each unit, the bytes its choices begin with: most
+// places worth a look fail on one of them without a comparison.
+class Compiled {
+ public:
+  explicit Compiled(const BytePattern& pattern) : pattern_(pattern), first_(pattern.units.size()) {
+    for (std::size_t u = 0; u < pattern.units.size(); ++u) {
+      for (const std::string& choice : pattern.units[u]) {
+        if (!choice.empty()) first_[u][static_cast<unsigned char>(choice.front())] = true;
+      }
+    }
+  }
+
+  // Whether the units from `unit` on match at `at`, within `end`.
+  bool MatchesAt(std::size_t unit, const char* at, const char* end) const {
+    if (unit == pattern_.units.size()) return true;
+    if (at >= end || !first_[unit][static_cast<unsigned char>(*at)]) return false;
+    const auto room = static_cast<std::size_t>(end - at);
+    for (const std::string& choice : pattern_.units[unit]) {
+      if (choice.size() <= room && std::memcmp(at, choice.data(), choice.size()) == 0 &&
+          MatchesAt(unit + 1, at + choice.size(), end)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const BytePattern& pattern_;
+  std::vector<std::array<bool, 256>> first_;
+};
+
+// Finds, in a range of bytes, the next byte that can begin a match: with one
+// such byte, memchr; with more, as a search that ignores case has for a
+// letter, a table, which on a row's few hundred bytes beats a memchr per
+// byte restarted at every hit of a common letter.
+class FirstBytes {
+ public:
+  explicit FirstBytes(const CellQuery& query) {
+    for (const BytePattern* pattern : {&query.utf8, &query.cp1252}) {
+      if (Impossible(*pattern)) continue;
+      for (const std::string& choice : pattern->units.front()) {
+        if (choice.empty()) continue;
+        const auto byte = static_cast<unsigned char>(choice.front());
+        if (!table_[byte]) bytes_.push_back(byte);
+        table_[byte] = true;
+      }
+    }
+  }
+
+  bool None() const { return bytes_.empty(); }
+
+  // Starts a new range.
+  void Reset(const char* begin, const char* end) {
+    end_ = end;
+    next_.assign(bytes_.size(), nullptr);
+    for (std::size_t i = 0; i < bytes_.size() && bytes_.size() <= kMemchrs; ++i) {
+      next_[i] = Scan(begin, bytes_[i]);
+    }
+  }
+
+  // The first candidate at or after `from`, or the range's end.
+  const char* Next(const char* from) {
+    if (bytes_.size() > kMemchrs) {
+      while (from < end_ && !table_[static_cast<unsigned char>(*from)]) ++from;
+      return from;
+    }
+    const char* best = end_;
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+      if (next_[i] < from) next_[i] = Scan(from, bytes_[i]);
+      best = std::min(best, next_[i]);
+    }
+    return best;
+  }
+
+ private:
+  static constexpr std::size_t kMemchrs = 1;
+
+  const char* Scan(const char* from, unsigned char byte) const {
+    if (from >= end_) return end_;
+    const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end_ - from));
+    return hit ? static_cast<const char*>(hit) : end_;
+  }
+
+  std::array<bool, 256> table_{};
+  std::vector<unsigned char> bytes_;
+  std::vector<const char*> next_;
+  const char* end_ = nullptr;
+};
+
+class RowSearch {
+ public:
+  RowSearch(const CellQuery& query, int cols)
+      : cols_(static_cast<std::size_t>(std::max(cols, 0))),
+        utf8_(query.utf8),
+        cp1252_(query.cp1252),
+        utf8Possible_(!Impossible(query.utf8)),
+        cp1252Possible_(!Impossible(query.cp1252)),
+        first_(query) {}
+
+  bool Hopeless() const { return first_.None() || cols_ == 0; }
+
+  // The first column from `fromCol` on of the row whose shown bytes contain
+  // the query, or -1.
+  int Find(const RowRecord& record, std::size_t fromCol) {
+    const std::size_t shown = std::min(record.Count(), cols_);
+    if (fromCol >= shown) return -1;
+    // Where each text ends; texts lie one after another.
+    std::array<const char*, kMaxCols> ends{};
+    const std::size_t cols = std::min(shown, kMaxCols);
+    for (std::size_t c = 0; c < cols; ++c) {
+      const std::string_view text = record.Text(c);
+      ends[c] = text.data() + text.size();
+    }
+    if (shown > kMaxCols) return FindSlowly(record, fromCol, shown);
+    const char* const end = ends[shown - 1];
+    const char* const from = record.Text(fromCol).data();
+    first_.Reset(from, end);
+    std::size_t col = fromCol;
+    for (const char* at = first_.Next(from); at < end; at = first_.Next(at + 1)) {
+      while (at >= ends[col]) ++col;
+      // Either way of showing the cell might match here; only then does it
+      // matter which one the cell uses.
+      const std::string_view cell = ShownBytes(record.Text(col));
+      const char* const cellEnd = cell.data() + cell.size();
+      if (at >= cellEnd) {
+        at = ends[col] - 1;  // nothing more shown in this cell
+        continue;
+      }
+      const bool utf8 = utf8Possible_ && utf8_.MatchesAt(0, at, cellEnd);
+      const bool cp1252 = cp1252Possible_ && cp1252_.MatchesAt(0, at, cellEnd);
+      if ((utf8 || cp1252) && (utf8 && cp1252 ? true : IsUtf8(cell) == utf8)) {
+        return static_cast<int>(col);
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr std::size_t kMaxCols = 16;
+
+  // For grids of more shown columns than kMaxCols: cell by cell.
+  int FindSlowly(const RowRecord& record, std::size_t fromCol, std::size_t shown) const {
+    for (std::size_t col = fromCol; col < shown; ++col) {
+      const std::string_view cell = ShownBytes(record.Text(col));
+      const bool utf8 = IsUtf8(cell);
+      if (utf8 ? !utf8Possible_ : !cp1252Possible_) continue;
+      const Compiled& pattern = utf8 ? utf8_ : cp1252_;
+      for (std::size_t at = 0; at < cell.size(); ++at) {
+        if (pattern.MatchesAt(0, cell.data() + at, cell.data() + cell.size())) {
+          return static_cast<int>(col);
+        }
+      }
+    }
+    return -1;
+  }
+
+  std::size_t cols_;
+  Compiled utf8_;
+  Compiled cp1252_;
+  bool utf8Possible_;
+  bool cp1252Possible_;
+  FirstBytes first_;
+};
+
+}  // namespace
+
+std::optional<CellPlace> FindCell(const CellGrid& grid, const CellQuery& query, int firstRow,
+                                  int cols, std::optional<CellPlace> after) {
+  RowSearch search(query, cols);
+  const int rows = grid.RowCount();
+  firstRow = std::max(firstRow, 0);
+  if (search.Hopeless() || firstRow >= rows) return std::nullopt;
+
+  if (after && (after->row < firstRow || after->row >= rows)) after.reset();
+  int row = firstRow;
+  int col = 0;
+  if (after) {
+    row = after->row;
+    col = after->col + 1;
+  }
+  // From the start cell to the end, then from the top to the start row;
+  // the second pass finds nothing in the start row past the start cell,
+  // as the first looked there already.
+  const int stopRow = after ? row : rows - 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int last = pass == 0 ? rows - 1 : stopRow;
+    for (; row <= last; ++row, col = 0) {
+      const int hit = search.Find(grid.Record(row), static_cast<std::size_t>(std::max(col, 0)));
+      if (hit >= 0) return CellPlace{hit, row};
+    }
+    row = firstRow;
+    col = 0;
+    if (!after) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace listtrim
