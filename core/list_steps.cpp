@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/block_reader.h"
+#include "core/cut_history.h"
 #include "core/line_block.h"
 #include "core/ordered_pool.h"
 #include "core/output_file.h"
@@ -16,7 +17,6 @@
 namespace listtrim {
 namespace {
 
-constexpr int kPathColumn = 7;
 constexpr int kSavedColumns = 8;
 // Rows between two reports: often enough for a smooth bar, rare enough to
 // cost nothing.
@@ -25,6 +25,12 @@ constexpr int kRowsPerReport = 4096;
 constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 
 bool DueForReport(int row) { return row % kRowsPerReport == 0; }
+
+// For a step that counts rows, as the cut and the save do.
+bool ReportRows(StepProgress& progress, int done, int total) {
+  progress.Rows(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+  return progress.Report(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+}
 
 }  // namespace
 
@@ -39,61 +45,86 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   // as storing them would have replaced what they held.
   const std::size_t kept = static_cast<std::size_t>(
       std::clamp(std::max(liste.ColCount(), kSavedColumns), 0, kListFields));
+  // The rows go into a grid of their own, which `liste` takes over without
+  // a copy at the end: until then `liste` is as it was, for a view to draw
+  // and for a stop to leave behind.
+  CellGrid loaded(liste.ColCount(), 0, liste.DefaultRowHeight());
+  int begun = 0;
+  int stored = 0;
+  // What a read failing at this point leaves: the rows read so far, and a
+  // row begun but not read showing what it held before.
+  const auto takeOver = [&] {
+    liste.TakeRows(loaded, stored, kListFields);
+    if (begun == 0) return;
+    liste.SetRowCount(1);
+    liste.SetRowCount(begun);
+  };
   // The file is read here in blocks of whole lines, which other threads
   // split; the rows are stored here, in order, and only here is progress
-  // reported, so that a view may look at the grid while it is told.
+  // reported.
   BlockReader reader(file);
-  OrderedPool<LineBlock> splitter(
-      SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
-  int z = -1;
-  // Makes row z + 1 the next one, as a line begins there.
-  const auto nextRow = [&] {
-    // Stopping here leaves the grid as a read failing at the next line would.
-    if (progress && DueForReport(z + 1) && !progress->Report(reader.BytesRead(), file.Size())) {
-      throw StepCancelled();
-    }
-    if (z + 1 >= rowLimit) throw Exception(kTooManyRows);
-    ++z;
-    // The row count grows before the line is stored: a failed read leaves
-    // the new row showing what it held before.
-    liste.SetRowCount(z + 1);
-  };
-  const auto store = [&](const LineBlock& block) {
-    for (const std::size_t table : block.tables) {
-      nextRow();
-      liste.StoreRecord(z, RowRecord(block.records.data() + table), kListFields);
-    }
-  };
+  try {
+    OrderedPool<LineBlock> splitter(
+        SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
+    // A line begins the next row.
+    const auto nextRow = [&] {
+      if (progress && DueForReport(begun)) {
+        progress->Rows(static_cast<std::uint64_t>(begun), 0);
+        if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
+      }
+      if (begun >= rowLimit) throw Exception(kTooManyRows);
+      ++begun;
+    };
+    const auto store = [&](const LineBlock& block) {
+      for (const std::size_t table : block.tables) {
+        nextRow();
+        loaded.StoreRecord(stored, RowRecord(block.records.data() + table), kListFields);
+        ++stored;
+      }
+    };
 
-  while (!reader.Ended()) {
-    if (!splitter.CanFill()) store(splitter.TakeNext());
-    LineBlock& block = splitter.Fill();
-    reader.Fill(block);
-    if (block.size > 0) splitter.Submit();
+    while (!reader.Ended()) {
+      if (!splitter.CanFill()) store(splitter.TakeNext());
+      LineBlock& block = splitter.Fill();
+      reader.Fill(block);
+      if (block.size > 0) splitter.Submit();
+    }
+    while (splitter.HasNext()) store(splitter.TakeNext());
+    if (reader.Failure()) {
+      // The read failed within a line: its row is counted, as it was begun.
+      if (reader.InLine()) nextRow();
+      std::rethrow_exception(reader.Failure());
+    }
+  } catch (const StepCancelled&) {
+    // A stop takes the whole step back.
+    throw;
+  } catch (...) {
+    takeOver();
+    throw;
   }
-  while (splitter.HasNext()) store(splitter.TakeNext());
-  if (reader.Failure()) {
-    // The read failed within a line: its row is counted, as it was begun.
-    if (reader.InLine()) nextRow();
-    std::rethrow_exception(reader.Failure());
-  }
+  takeOver();
   file.Close();
-  if (progress) progress->Report(reader.BytesRead(), file.Size());
+  if (progress) {
+    progress->Rows(static_cast<std::uint64_t>(begun), static_cast<std::uint64_t>(begun));
+    progress->Report(reader.BytesRead(), file.Size());
+  }
   liste.SetFixedRows(1);
   liste.SetColWidth(6, 50);
   liste.SetColWidth(kPathColumn, 400);
 }
 
-void CutPathColumn(CellGrid& liste, StepProgress* progress) {
+void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
   const int rows = liste.RowCount();
   for (int r = 1; r < rows; ++r) {
-    if (progress && DueForReport(r)) progress->Report(r, rows);
+    if (progress && DueForReport(r)) ReportRows(*progress, r, rows);
     const std::string_view v = liste.Cell(kPathColumn, r);
     const std::size_t slash = v.rfind('/');
-    liste.SetCell(kPathColumn, r,
-                  slash == std::string_view::npos ? std::string_view() : v.substr(0, slash));
+    const std::size_t kept = slash == std::string_view::npos ? 0 : slash;
+    // Recorded first: the cell's bytes are overwritten by the cut.
+    if (taken) taken->Add(v.substr(kept));
+    liste.SetCell(kPathColumn, r, v.substr(0, kept));
   }
-  if (progress) progress->Report(rows, rows);
+  if (progress) ReportRows(*progress, rows, rows);
 }
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
@@ -113,7 +144,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
   for (int r = 0; r < rows; ++r) {
     // Stopping leaves the earlier file as it was: a new one is removed, one
     // written in place gets its old bytes back.
-    if (progress && DueForReport(r) && !progress->Report(r, rows)) throw StepCancelled();
+    if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written cell by cell.
     const RowRecord record = liste.Record(r);
@@ -131,7 +162,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     }
   }
   file.Close();
-  if (progress) progress->Report(rows, rows);
+  if (progress) ReportRows(*progress, rows, rows);
 }
 
 }  // namespace listtrim

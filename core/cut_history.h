@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cell_grid.h"
+#include "core/progress.h"
+
+namespace listtrim {
+
+// What one cut of the path column took off its rows: a cut only ever leaves
+// a prefix of each text, so the row's old text is the new one followed by
+// what was taken. The taken bytes of all rows lie one after the other, their
+// lengths in a few bytes each: no heap string per row.
+class CutRecord {
+ public:
+  // Adds what the next row lost; rows come in order, from row 1 on.
+  void Add(std::string_view taken);
+  // Puts the taken bytes back after column `col`'s texts in rows 1 to
+  // Rows(), reporting rows to `progress`, which cannot stop it.
+  void PutBack(CellGrid& liste, int col, StepProgress* progress) const;
+
+  int Rows() const { return rows_; }
+  // Bytes held, for benchmarks.
+  std::size_t Bytes() const { return taken_.capacity() + lengths_.capacity(); }
+
+ private:
+  std::string taken_;
+  // Each length in 7-bit groups, the low ones first, the high bit set on
+  // every group but the last.
+  std::vector<std::uint8_t> lengths_;
+  int rows_ = 0;
+};
+
+// The cuts done to a list since it was loaded, to take back and do again.
+class CutHistory {
+ public:
+  // Step 2 as CutPathColumn does it, remembering what it takes off; cuts
+  // taken back before can no longer be done again.
+  void Cut(CellGrid& liste, StepProgress* progress = nullptr);
+
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < cuts_.size(); }
+  // Takes back the last cut not yet taken back; nothing when there is none.
+  void Undo(CellGrid& liste, StepProgress* progress = nullptr);
+  // Does the last cut taken back again; nothing when there is none.
+  void Redo(CellGrid& liste, StepProgress* progress = nullptr);
+
+  // Forgets every cut, as a new list has nothing of them.
+  void Clear();
+
+  // Bytes held, for benchmarks.
+  std::size_t Bytes() const;
+
+ private:
+  std::vector<CutRecord> cuts_;
+  std::size_t done_ = 0;  // cuts_[0, done_) are in the list
+};
+
+}  // namespace listtrim
