@@ -105,20 +105,75 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
+
+  // Beside "Kopieren" in the grid's menu; the keys work anywhere in the
+  // window except in the path field, which has an undo of its own.
+  Undo = new QAction(QStringLiteral("Rückgängig"), this);
+  Undo->setObjectName(QStringLiteral("Rückgängig"));
+  Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo = new QAction(QStringLiteral("Wiederholen"), this);
+  Redo->setObjectName(QStringLiteral("Wiederholen"));
+  Redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (QAction* action : {Undo, Redo}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    liste->addAction(action);
+  }
+  connect(Undo, &QAction::triggered, this,
+          [this] { Application->CallHandler([this] { UndoClick(); }); });
+  connect(Redo, &QAction::triggered, this,
+          [this] { Application->CallHandler([this] { RedoClick(); }); });
+  ShowHistory();
+}
+
+void TForm1::ShowHistory() {
+  Undo->setEnabled(history_.CanUndo());
+  Redo->setEnabled(history_.CanRedo());
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
   TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
                          TStepProgress::Stop::kOffered);
-  LoadList(liste->Cells(), datei->text().toStdString(), &progress);
+  try {
+    LoadList(liste->Cells(), datei->text().toStdString(), &progress);
+  } catch (const StepCancelled&) {
+    // Stopped, the load left the list and so its cuts as they were.
+    throw;
+  } catch (...) {
+    history_.Clear();
+    ShowHistory();
+    throw;
+  }
+  history_.Clear();
+  ShowHistory();
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
   TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
                          TStepProgress::Stop::kNotOffered);
-  CutPathColumn(liste->Cells(), &progress);
+  history_.Cut(liste->Cells(), &progress);
+  ShowHistory();
+}
+
+void TForm1::UndoClick() {
+  if (!history_.CanUndo()) return;
+  const TStringGrid::RefreshGuard refresh(*liste);
+  TStepProgress progress(this, QStringLiteral("Kürzen wird rückgängig gemacht …"),
+                         TStepProgress::Stop::kNotOffered);
+  history_.Undo(liste->Cells(), &progress);
+  ShowHistory();
+}
+
+void TForm1::RedoClick() {
+  if (!history_.CanRedo()) return;
+  const TStringGrid::RefreshGuard refresh(*liste);
+  TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
+                         TStepProgress::Stop::kNotOffered);
+  history_.Redo(liste->Cells(), &progress);
+  ShowHistory();
 }
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
