@@ -108,28 +108,28 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // Beside "Kopieren" in the grid's menu; the keys work anywhere in the
   // window except in the path field, which has an undo of its own.
-  Undo = new QAction(QStringLiteral("Rückgängig"), this);
-  Undo->setObjectName(QStringLiteral("Rückgängig"));
-  Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo = new QAction(QStringLiteral("Wiederholen"), this);
-  Redo->setObjectName(QStringLiteral("Wiederholen"));
-  Redo->setShortcuts(
+  undoAction = new QAction(QStringLiteral("Rückgängig"), this);
+  undoAction->setObjectName(QStringLiteral("Rückgängig"));
+  undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction = new QAction(QStringLiteral("Wiederholen"), this);
+  redoAction->setObjectName(QStringLiteral("Wiederholen"));
+  redoAction->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  for (QAction* action : {Undo, Redo}) {
+  for (QAction* action : {undoAction, redoAction}) {
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcutVisibleInContextMenu(true);
     liste->addAction(action);
   }
-  connect(Undo, &QAction::triggered, this,
+  connect(undoAction, &QAction::triggered, this,
           [this] { Application->CallHandler([this] { UndoClick(); }); });
-  connect(Redo, &QAction::triggered, this,
+  connect(redoAction, &QAction::triggered, this,
           [this] { Application->CallHandler([this] { RedoClick(); }); });
   ShowHistory();
 }
 
 void TForm1::ShowHistory() {
-  Undo->setEnabled(history_.CanUndo());
-  Redo->setEnabled(history_.CanRedo());
+  undoAction->setEnabled(history_.CanUndo());
+  redoAction->setEnabled(history_.CanRedo());
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {

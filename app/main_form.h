@@ -35,8 +35,8 @@ class TForm1 : public QWidget {
 
   // Ctrl+Z and "Rückgängig" take back the last cut, Ctrl+Y, Ctrl+Shift+Z and
   // "Wiederholen" do it again; each is enabled only when there is one.
-  QAction* Undo;
-  QAction* Redo;
+  QAction* undoAction;
+  QAction* redoAction;
   void UndoClick();
   void RedoClick();
 

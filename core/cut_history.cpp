@@ -21,6 +21,11 @@ void CutRecord::Add(std::string_view taken) {
   ++rows_;
 }
 
+void CutRecord::Finish() {
+  taken_.shrink_to_fit();
+  lengths_.shrink_to_fit();
+}
+
 void CutRecord::PutBack(CellGrid& liste, int col, StepProgress* progress) const {
   std::size_t at = 0;
   std::size_t from = 0;
@@ -48,7 +53,9 @@ void CutRecord::PutBack(CellGrid& liste, int col, StepProgress* progress) const 
 
 void CutHistory::Cut(CellGrid& liste, StepProgress* progress) {
   CutRecord record;
+  record.Reserve(liste.RowCount() - 1);
   CutPathColumn(liste, progress, &record);
+  record.Finish();
   cuts_.resize(done_);
   cuts_.push_back(std::move(record));
   done_ = cuts_.size();

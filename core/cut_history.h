@@ -17,8 +17,12 @@ namespace listtrim {
 // lengths in a few bytes each: no heap string per row.
 class CutRecord {
  public:
+  // Room for the lengths of `rows` rows, most of which take one byte.
+  void Reserve(int rows) { lengths_.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0)); }
   // Adds what the next row lost; rows come in order, from row 1 on.
   void Add(std::string_view taken);
+  // Gives back the room grown for more rows than came.
+  void Finish();
   // Puts the taken bytes back after column `col`'s texts in rows 1 to
   // Rows(), reporting rows to `progress`, which cannot stop it.
   void PutBack(CellGrid& liste, int col, StepProgress* progress) const;

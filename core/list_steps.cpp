@@ -39,6 +39,54 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
   LoadList(liste, file, progress);
 }
 
+namespace {
+
+// How far a load got: rows whose line was begun, and rows read whole.
+struct RowsRead {
+  int begun = 0;
+  int stored = 0;
+};
+
+// Reads the lines of `file` into rows of `loaded`, from row 0 on. The file
+// is read here in blocks of whole lines, which other threads split; the
+// rows are stored here, in order, and only here is progress reported.
+void ReadRows(ByteSource& file, BlockReader& reader, CellGrid& loaded, std::size_t kept,
+              StepProgress* progress, int rowLimit, RowsRead& rows) {
+  OrderedPool<LineBlock> splitter(
+      SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
+  // A line begins the next row.
+  const auto nextRow = [&] {
+    if (progress && DueForReport(rows.begun)) {
+      progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
+      if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
+    }
+    if (rows.begun >= rowLimit) throw Exception(kTooManyRows);
+    ++rows.begun;
+  };
+  const auto store = [&](const LineBlock& block) {
+    for (const std::size_t table : block.tables) {
+      nextRow();
+      loaded.StoreRecord(rows.stored, RowRecord(block.records.data() + table), kListFields);
+      ++rows.stored;
+    }
+  };
+
+  while (!reader.Ended()) {
+    if (!splitter.CanFill()) store(splitter.TakeNext());
+    LineBlock& block = splitter.Fill();
+    reader.Fill(block);
+    if (block.size > 0) splitter.Submit();
+  }
+  while (splitter.HasNext()) store(splitter.TakeNext());
+  if (reader.Failure()) {
+    // The read failed within a line: its row is counted, as it was begun.
+    if (reader.InLine()) nextRow();
+    std::rethrow_exception(reader.Failure());
+  }
+}
+
+}  // namespace
+
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
   // Only the columns a view shows or a save writes are stored; the other
   // fields of a line are never looked at, and their columns are emptied
@@ -49,52 +97,18 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   // a copy at the end: until then `liste` is as it was, for a view to draw
   // and for a stop to leave behind.
   CellGrid loaded(liste.ColCount(), 0, liste.DefaultRowHeight());
-  int begun = 0;
-  int stored = 0;
+  RowsRead rows;
   // What a read failing at this point leaves: the rows read so far, and a
   // row begun but not read showing what it held before.
   const auto takeOver = [&] {
-    liste.TakeRows(loaded, stored, kListFields);
-    if (begun == 0) return;
+    liste.TakeRows(loaded, rows.stored, kListFields);
+    if (rows.begun == 0) return;
     liste.SetRowCount(1);
-    liste.SetRowCount(begun);
+    liste.SetRowCount(rows.begun);
   };
-  // The file is read here in blocks of whole lines, which other threads
-  // split; the rows are stored here, in order, and only here is progress
-  // reported.
   BlockReader reader(file);
   try {
-    OrderedPool<LineBlock> splitter(
-        SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
-    // A line begins the next row.
-    const auto nextRow = [&] {
-      if (progress && DueForReport(begun)) {
-        progress->Rows(static_cast<std::uint64_t>(begun), 0);
-        if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
-      }
-      if (begun >= rowLimit) throw Exception(kTooManyRows);
-      ++begun;
-    };
-    const auto store = [&](const LineBlock& block) {
-      for (const std::size_t table : block.tables) {
-        nextRow();
-        loaded.StoreRecord(stored, RowRecord(block.records.data() + table), kListFields);
-        ++stored;
-      }
-    };
-
-    while (!reader.Ended()) {
-      if (!splitter.CanFill()) store(splitter.TakeNext());
-      LineBlock& block = splitter.Fill();
-      reader.Fill(block);
-      if (block.size > 0) splitter.Submit();
-    }
-    while (splitter.HasNext()) store(splitter.TakeNext());
-    if (reader.Failure()) {
-      // The read failed within a line: its row is counted, as it was begun.
-      if (reader.InLine()) nextRow();
-      std::rethrow_exception(reader.Failure());
-    }
+    ReadRows(file, reader, loaded, kept, progress, rowLimit, rows);
   } catch (const StepCancelled&) {
     // A stop takes the whole step back.
     throw;
@@ -105,7 +119,7 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   takeOver();
   file.Close();
   if (progress) {
-    progress->Rows(static_cast<std::uint64_t>(begun), static_cast<std::uint64_t>(begun));
+    progress->Rows(static_cast<std::uint64_t>(rows.begun), static_cast<std::uint64_t>(rows.begun));
     progress->Report(reader.BytesRead(), file.Size());
   }
   liste.SetFixedRows(1);

@@ -345,7 +345,8 @@ TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
     EXPECT_EQ(seen.cursor, c.cursor);
     EXPECT_TRUE(seen.pictureKept);
     EXPECT_EQ(seen.rowsShown, c.rowsShownDuring);
-    EXPECT_TRUE(seen.rowsTexts.contains(QString::fromUtf16(c.rowsText))) << seen.rowsTexts.join(u'|').toStdString();
+    EXPECT_TRUE(seen.rowsTexts.contains(QString::fromUtf16(c.rowsText)))
+        << seen.rowsTexts.join(u'|').toStdString();
     ExpectStepGone();
   }
   EXPECT_EQ(errors, std::vector<QString>());
@@ -445,7 +446,7 @@ TEST_F(MainFormProgressTest, AbbrechenDuringALoadLeavesTheGridAsItWasWithoutABox
     EXPECT_EQ(window.findChild<TProgressDialog*>(), nullptr);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(window.liste->grab().toImage(), picture);
-    EXPECT_EQ(window.Undo->isEnabled(), c.loadedBefore);
+    EXPECT_EQ(window.undoAction->isEnabled(), c.loadedBefore);
   }
 }
 
@@ -458,7 +459,7 @@ TEST_F(MainFormTest, ALoadFailingByItselfKeepsTheRowsReadSoFar) {
   EXPECT_EQ(errors, std::vector<QString>{QStringLiteral(
                         "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.")});
   EXPECT_EQ(Shown()[1][0], QStringLiteral("Kopf"));
-  EXPECT_FALSE(form.Undo->isEnabled()) << "the list the cut was made on is gone";
+  EXPECT_FALSE(form.undoAction->isEnabled()) << "the list the cut was made on is gone";
 }
 
 TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
@@ -557,9 +558,9 @@ TEST_F(MainFormProgressTest, UndoAndRedoWalkBackAndForthThroughTheCuts) {
     }
     EXPECT_EQ(menu(), (QStringList{"Kopieren", "Rückgängig", "Wiederholen (aus)"}));
     // The menu's entries do the same as the keys.
-    form.Undo->trigger();
+    form.undoAction->trigger();
     EXPECT_EQ(Shown(), LongList(cuts - 1));
-    form.Redo->trigger();
+    form.redoAction->trigger();
     EXPECT_EQ(Shown(), LongList(cuts));
   }
   EXPECT_EQ(errors, std::vector<QString>());
