@@ -33,6 +33,8 @@ TProgressDialog::TProgressDialog(QWidget* owner, const QString& text, bool cance
 
   bar_->setRange(0, kBarSteps);
   bar_->setValue(0);
+  // As wide as the dialog was before the rows stood beside the bar.
+  bar_->setMinimumWidth(300);
 
   rows_->setObjectName(QStringLiteral("Zeilen"));
   rows_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
