@@ -1,5 +1,8 @@
 #include "core/cut_history.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/list_steps.h"
 
 namespace listtrim {
@@ -7,6 +10,9 @@ namespace {
 
 constexpr int kRowsPerReport = 4096;
 constexpr std::uint8_t kMore = 0x80;
+// The size of a piece of taken bytes: large enough for the arena to back it
+// with huge pages, whose untouched part costs nothing.
+constexpr std::size_t kPieceSize = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -17,17 +23,26 @@ void CutRecord::Add(std::string_view taken) {
     length >>= 7;
   }
   lengths_.push_back(static_cast<std::uint8_t>(length));
-  taken_.append(taken);
   ++rows_;
+  if (taken.empty()) return;
+  if (pieces_.empty() || pieces_.back().size - pieces_.back().used < taken.size()) {
+    const std::size_t size = std::max(kPieceSize, taken.size());
+    pieces_.push_back({taken_->Allocate(size), size, 0});
+  }
+  Piece& piece = pieces_.back();
+  std::memcpy(piece.start + piece.used, taken.data(), taken.size());
+  piece.used += taken.size();
 }
 
-void CutRecord::Finish() {
-  taken_.shrink_to_fit();
-  lengths_.shrink_to_fit();
+std::size_t CutRecord::Bytes() const {
+  std::size_t bytes = lengths_.capacity() + pieces_.capacity() * sizeof(Piece);
+  for (const Piece& piece : pieces_) bytes += piece.used;
+  return bytes;
 }
 
 void CutRecord::PutBack(CellGrid& liste, int col, StepProgress* progress) const {
   std::size_t at = 0;
+  std::size_t piece = 0;
   std::size_t from = 0;
   const int last = rows_;
   for (int r = 1; r <= last; ++r) {
@@ -42,7 +57,14 @@ void CutRecord::PutBack(CellGrid& liste, int col, StepProgress* progress) const 
       if (!(group & kMore)) break;
     }
     if (length == 0) continue;
-    liste.AppendToCell(col, r, std::string_view(taken_).substr(from, length));
+    // Added in the same order, a row's bytes went to the next piece where
+    // they did not fit.
+    if (pieces_[piece].used - from < length) {
+      ++piece;
+      from = 0;
+    }
+    const auto* start = reinterpret_cast<const char*>(pieces_[piece].start);
+    liste.AppendToCell(col, r, std::string_view(start + from, length));
     from += length;
   }
   if (progress) {

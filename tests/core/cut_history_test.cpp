@@ -115,6 +115,24 @@ TEST(CutHistory, ReportsRowsToTheEnd) {
   EXPECT_EQ(progress.last, std::make_pair(std::uint64_t{10000}, std::uint64_t{10000}));
 }
 
+// Taken bytes of many megabytes fill more than one of the record's pieces;
+// each row still gets back its own.
+TEST(CutHistory, LargeTakenTextsComeBackToTheirRows) {
+  CellGrid grid(8, 120, 18);
+  grid.SetRowCount(10);
+  std::vector<std::string> paths;
+  for (int r = 1; r < 10; ++r) {
+    paths.push_back("kopf" + std::to_string(r) + "/" +
+                    std::string(std::size_t{3} << 20, static_cast<char>('a' + r)));
+    grid.SetCell(7, r, paths.back());
+  }
+  CutHistory history;
+  history.Cut(grid);
+  EXPECT_EQ(grid.Cell(7, 9), "kopf9");
+  history.Undo(grid);
+  for (int r = 1; r < 10; ++r) EXPECT_TRUE(grid.Cell(7, r) == paths[r - 1]) << r;
+}
+
 // What a cut keeps costs the bytes it took off and a byte or two per row,
 // however many rows there are.
 TEST(CutRecord, HoldsTheTakenBytesAndLittleMore) {
