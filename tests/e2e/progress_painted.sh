@@ -32,10 +32,10 @@ if command -v openbox > /dev/null; then
   sleep 1
 fi
 
-# Three million lines: seconds of loading on a busy machine.
+# Six million lines: seconds of loading, even on a quick machine.
 awk 'BEGIN {
   print "Name;Vorname;Ort;PLZ;Strasse;Telefon;Nr;Pfad"
-  for (i = 1; i <= 3000000; i++)
+  for (i = 1; i <= 6000000; i++)
     printf "n%d;v%d;Ort;PLZ;Str. %d;Tel;%d;/daten/%d/liste.csv\n", i, i, i, i, i
 }' > "$work/lang.csv"
 
@@ -54,9 +54,9 @@ sleep 0.3
 later=$(colours "$dialog")
 # The grid's area, under the panel of 41 pixels.
 grid=$(colours "$form" 600x200+0+60)
+echo "colours: dialog $first, then $later; grid $grid"
 xdotool search --onlyvisible --name '^Listtrim$' > /dev/null 2>&1 ||
   fail "the load ended before the screenshots were taken; the list is too short"
-echo "colours: dialog $first, then $later; grid $grid"
 [ "$first" -gt 8 ] || fail "the progress dialog was not drawn 0.2 s after it came up ($first colours)"
 [ "$later" -gt 8 ] || fail "the progress dialog was not drawn while its bar moved ($later colours)"
 [ "$grid" -gt 2 ] || fail "the grid was not drawn during the load ($grid colours)"
