@@ -106,6 +106,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
 
+  MakeHistoryActions();
+  ShowHistory();
+}
+
+void TForm1::MakeHistoryActions() {
   // Beside "Kopieren" in the grid's menu; the keys work anywhere in the
   // window except in the path field, which has an undo of its own.
   undoAction = new QAction(QStringLiteral("Rückgängig"), this);
@@ -124,7 +129,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
           [this] { Application->CallHandler([this] { UndoClick(); }); });
   connect(redoAction, &QAction::triggered, this,
           [this] { Application->CallHandler([this] { RedoClick(); }); });
-  ShowHistory();
 }
 
 void TForm1::ShowHistory() {

@@ -41,6 +41,7 @@ class TForm1 : public QWidget {
   void RedoClick();
 
  private:
+  void MakeHistoryActions();
   void ShowHistory();
 
   // The cuts since the last load.

@@ -41,8 +41,13 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
 
 namespace {
 
-// How far a load got: rows whose line was begun, and rows read whole.
-struct RowsRead {
+// The rows a load reads, into a grid of their own: how many columns it
+// keeps and how many rows it may have, and how far it got, in rows whose
+// line was begun and rows read whole.
+struct LoadedRows {
+  CellGrid grid;
+  std::size_t kept;
+  int limit;
   int begun = 0;
   int stored = 0;
 };
@@ -50,8 +55,8 @@ struct RowsRead {
 // Reads the lines of `file` into rows of `loaded`, from row 0 on. The file
 // is read here in blocks of whole lines, which other threads split; the
 // rows are stored here, in order, and only here is progress reported.
-void ReadRows(ByteSource& file, BlockReader& reader, CellGrid& loaded, std::size_t kept,
-              StepProgress* progress, int rowLimit, RowsRead& rows) {
+void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, LoadedRows& rows) {
+  const std::size_t kept = rows.kept;
   OrderedPool<LineBlock> splitter(
       SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
   // A line begins the next row.
@@ -60,13 +65,13 @@ void ReadRows(ByteSource& file, BlockReader& reader, CellGrid& loaded, std::size
       progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
       if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
     }
-    if (rows.begun >= rowLimit) throw Exception(kTooManyRows);
+    if (rows.begun >= rows.limit) throw Exception(kTooManyRows);
     ++rows.begun;
   };
   const auto store = [&](const LineBlock& block) {
     for (const std::size_t table : block.tables) {
       nextRow();
-      loaded.StoreRecord(rows.stored, RowRecord(block.records.data() + table), kListFields);
+      rows.grid.StoreRecord(rows.stored, RowRecord(block.records.data() + table), kListFields);
       ++rows.stored;
     }
   };
@@ -96,19 +101,18 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   // The rows go into a grid of their own, which `liste` takes over without
   // a copy at the end: until then `liste` is as it was, for a view to draw
   // and for a stop to leave behind.
-  CellGrid loaded(liste.ColCount(), 0, liste.DefaultRowHeight());
-  RowsRead rows;
+  LoadedRows rows{CellGrid(liste.ColCount(), 0, liste.DefaultRowHeight()), kept, rowLimit};
   // What a read failing at this point leaves: the rows read so far, and a
   // row begun but not read showing what it held before.
   const auto takeOver = [&] {
-    liste.TakeRows(loaded, rows.stored, kListFields);
+    liste.TakeRows(rows.grid, rows.stored, kListFields);
     if (rows.begun == 0) return;
     liste.SetRowCount(1);
     liste.SetRowCount(rows.begun);
   };
   BlockReader reader(file);
   try {
-    ReadRows(file, reader, loaded, kept, progress, rowLimit, rows);
+    ReadRows(file, reader, progress, rows);
   } catch (const StepCancelled&) {
     // A stop takes the whole step back.
     throw;
