@@ -9,7 +9,7 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-translations-l10n libgte
             libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
             dpkg-dev lintian desktop-file-utils libxml2-utils groff-base gzip \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
-            time mawk python3 btrfs-progs
+            time mawk python3 btrfs-progs imagemagick openbox
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # Every build and ctest run below uses all cores.

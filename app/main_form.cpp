@@ -116,13 +116,53 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
+
+  MakeHistoryActions();
+  ShowHistory();
+}
+
+void TForm1::MakeHistoryActions() {
+  // Beside "Kopieren" in the grid's menu; the keys work anywhere in the
+  // window except in the path field, which has an undo of its own.
+  undoAction = new QAction(QStringLiteral("Rückgängig"), this);
+  undoAction->setObjectName(QStringLiteral("Rückgängig"));
+  undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction = new QAction(QStringLiteral("Wiederholen"), this);
+  redoAction->setObjectName(QStringLiteral("Wiederholen"));
+  redoAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  for (QAction* action : {undoAction, redoAction}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    liste->addAction(action);
+  }
+  connect(undoAction, &QAction::triggered, this,
+          [this] { Application->CallHandler([this] { UndoClick(); }); });
+  connect(redoAction, &QAction::triggered, this,
+          [this] { Application->CallHandler([this] { RedoClick(); }); });
+}
+
+void TForm1::ShowHistory() {
+  undoAction->setEnabled(history_.CanUndo());
+  redoAction->setEnabled(history_.CanRedo());
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
   TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
                          TStepProgress::Stop::kOffered);
-  LoadList(liste->Cells(), FileNameBytes(datei->text()), &progress);
+  try {
+    LoadList(liste->Cells(), FileNameBytes(datei->text()), &progress);
+  } catch (const StepCancelled&) {
+    // Stopped, the load left the list and so its cuts as they were.
+    throw;
+  } catch (...) {
+    history_.Clear();
+    ShowHistory();
+    throw;
+  }
+  history_.Clear();
+  ShowHistory();
   // The first save then offers the list's own folder.
   Save->SetInitialDir(QFileInfo(datei->text()).absolutePath());
 }
@@ -131,7 +171,26 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
   const TStringGrid::RefreshGuard refresh(*liste);
   TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
                          TStepProgress::Stop::kNotOffered);
-  CutPathColumn(liste->Cells(), &progress);
+  history_.Cut(liste->Cells(), &progress);
+  ShowHistory();
+}
+
+void TForm1::UndoClick() {
+  if (!history_.CanUndo()) return;
+  const TStringGrid::RefreshGuard refresh(*liste);
+  TStepProgress progress(this, QStringLiteral("Kürzen wird rückgängig gemacht …"),
+                         TStepProgress::Stop::kNotOffered);
+  history_.Undo(liste->Cells(), &progress);
+  ShowHistory();
+}
+
+void TForm1::RedoClick() {
+  if (!history_.CanRedo()) return;
+  const TStringGrid::RefreshGuard refresh(*liste);
+  TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
+                         TStepProgress::Stop::kNotOffered);
+  history_.Redo(liste->Cells(), &progress);
+  ShowHistory();
 }
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {

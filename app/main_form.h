@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAction>
 #include <QFrame>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
 
+#include "core/cut_history.h"
 #include "platform/find_dialog.h"
 #include "platform/save_dialog.h"
 #include "platform/string_grid.h"
@@ -33,6 +35,20 @@ class TForm1 : public QWidget {
   void SpeedButton1Click(QObject* Sender);
   void SpeedButton2Click(QObject* Sender);
   void SpeedButton3Click(QObject* Sender);
+
+  // Ctrl+Z and "Rückgängig" take back the last cut, Ctrl+Y, Ctrl+Shift+Z and
+  // "Wiederholen" do it again; each is enabled only when there is one.
+  QAction* undoAction;
+  QAction* redoAction;
+  void UndoClick();
+  void RedoClick();
+
+ private:
+  void MakeHistoryActions();
+  void ShowHistory();
+
+  // The cuts since the last load.
+  CutHistory history_;
 };
 
 }  // namespace listtrim

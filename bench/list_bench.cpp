@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "bench/sample_files.h"
 #include "bench/sample_list.h"
 #include "core/cell_grid.h"
+#include "core/cut_history.h"
 #include "core/field_splitter.h"
 #include "core/list_steps.h"
 #include "tests/support/reference.h"
@@ -177,6 +179,54 @@ BENCHMARK(BM_CutPathColumn)
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Ctrl+Z after step "2", and Ctrl+Y: each should cost no more than the cut
+// itself, and what the history keeps should stay well under the list's own
+// storage. The time is the undo's; the cut's and the redo's are counters.
+void BM_UndoCut(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
+  auto liste = NewListe();
+  LoadList(*liste, list.path);
+  const std::uint64_t loaded = liste->StorageBytes();
+  CutHistory history;
+  double cutSeconds = 0;
+  double redoSeconds = 0;
+  std::size_t kept = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    const auto start = Clock::now();
+    history.Cut(*liste);
+    const auto cut = Clock::now();
+    kept = history.Bytes();
+    history.Undo(*liste);
+    const auto undone = Clock::now();
+    history.Redo(*liste);
+    const auto redone = Clock::now();
+    history.Undo(*liste);
+    history.Clear();
+    benchmark::DoNotOptimize(liste->Cell(7, list.rows - 1).data());
+    cutSeconds += std::chrono::duration<double>(cut - start).count();
+    redoSeconds += std::chrono::duration<double>(redone - undone).count();
+    state.SetIterationTime(std::chrono::duration<double>(undone - cut).count());
+  }
+  const auto rounds = static_cast<double>(state.iterations());
+  state.counters["cut_ms"] = cutSeconds / rounds * 1e3;
+  state.counters["redo_ms"] = redoSeconds / rounds * 1e3;
+  state.counters["history_MB"] = Megabytes(kept);
+  state.counters["list_MB"] = Megabytes(loaded);
+  state.counters["storage_growth_MB"] = Megabytes(liste->StorageBytes()) - Megabytes(loaded);
+  state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
+}
+BENCHMARK(BM_UndoCut)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_UndoCut)
+    ->Arg(10'000'000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Step "3" on a loaded list: the eight shown columns of every row, written
 // through the output buffer and made durable before the old file is replaced.

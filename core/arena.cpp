@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <utility>
 
 namespace listtrim {
 namespace {
@@ -53,6 +54,18 @@ void Arena::StartNewBlock() {
   // An emptied current block stays for reuse only as long as it is current.
   if (current_ != blocks_.end() && current_->second.live == 0) Free(current_);
   current_ = blocks_.end();
+}
+
+void Arena::Absorb(Arena& other) {
+  if (&other == this) return;
+  // Its only block that may hold nothing is the current one.
+  other.StartNewBlock();
+  // Blocks are keyed by their address, so no two of them can collide.
+  blocks_.merge(other.blocks_);
+  used_ += std::exchange(other.used_, 0);
+  live_ += std::exchange(other.live_, 0);
+  mapped_ += std::exchange(other.mapped_, 0);
+  other.lastReleased_ = other.blocks_.end();
 }
 
 void Arena::Release(const std::uint8_t* p, std::size_t size) {

@@ -24,6 +24,10 @@ class Arena {
   // Sends later allocations to a new block.
   void StartNewBlock();
 
+  // Takes over every block of `other`, with what is in use in them, so that
+  // records made there live on here without a copy; `other` is left empty.
+  void Absorb(Arena& other);
+
   // Bytes handed out from blocks still held, released ones included.
   std::size_t Used() const { return used_; }
   // Bytes handed out and not released.

@@ -59,6 +59,20 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
   PutRecord(row, texts);
 }
 
+void CellGrid::AppendToCell(int col, int row, std::string_view tail) {
+  CheckIndex(col, row);
+  if (tail.empty()) return;
+  const RowRecord record = Record(row);
+  const auto c = static_cast<std::size_t>(col);
+  if (c >= record.Count()) {
+    SetCell(col, row, tail);
+    return;
+  }
+  // One new record, written straight from the old one and the tail.
+  std::uint8_t* to = arena_->Allocate(RowRecord::ExtendedSize(record, tail.size()));
+  Place(row, RowRecord::Extend(to, record, c, tail).Table());
+}
+
 void CellGrid::SetRow(int row, std::span<const std::string_view> fields) {
   const RowRecord record = Record(row);
   if (record.Count() > fields.size()) {
@@ -90,6 +104,35 @@ void CellGrid::StoreRecord(int row, RowRecord record, std::size_t clearUpTo) {
   Place(row, copy + record.Total());
 }
 
+void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
+  if (&loaded == this || rows <= 0) return;
+  arena_->Absorb(*loaded.arena_);
+  const std::size_t taken = std::min(static_cast<std::size_t>(rows), loaded.rows_.size());
+  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+    const auto row = static_cast<int>(r);
+    const RowIndex::Entry entry = r < taken ? loaded.rows_[r] : nullptr;
+    if (Record(row).Count() > clearUpTo) {
+      // The rare slow way, with its copy; the loaded record is released with
+      // the rest of the loaded grid's below.
+      StoreRecord(row, RowRecord(entry), clearUpTo);
+      continue;
+    }
+    // Compacting waits for the end: it would move records the loaded grid
+    // still points at.
+    Place(row, entry, false);
+    if (r < taken) loaded.rows_[r] = nullptr;
+  }
+  // What the loaded grid still holds (rows past `rows`, and the records of
+  // the slow way) now lives in this grid's arena.
+  for (auto& entry : loaded.rows_) {
+    if (!entry) continue;
+    const RowRecord left(entry);
+    arena_->Release(left.Start(), left.Size());
+    entry = nullptr;
+  }
+  Compact();
+}
+
 void CellGrid::PutRecord(int row, std::span<const std::string_view> texts) {
   std::size_t count = texts.size();
   while (count > 0 && texts[count - 1].empty()) --count;
@@ -103,7 +146,7 @@ void CellGrid::PutRecord(int row, std::span<const std::string_view> texts) {
 }
 
 // Makes `record` the row's own, giving back the one it replaces.
-void CellGrid::Place(int row, const std::uint8_t* record) {
+void CellGrid::Place(int row, const std::uint8_t* record, bool compact) {
   const auto r = static_cast<std::size_t>(row);
   Abandon(row);
   if (r >= rows_.size()) {
@@ -111,7 +154,7 @@ void CellGrid::Place(int row, const std::uint8_t* record) {
     rows_.Grow(r + 1);
   }
   rows_[r] = record;
-  if (record) Compact();
+  if (record && compact) Compact();
 }
 
 void CellGrid::Abandon(int row) {

@@ -38,6 +38,8 @@ class CellGrid {
   std::string_view Cell(int col, int row) const;
   // Stores a copy of `text`, which may view this grid's own bytes.
   void SetCell(int col, int row, std::string_view text);
+  // Stores the cell's text with `tail` after it, as SetCell would.
+  void AppendToCell(int col, int row, std::string_view tail);
   // Stores fields[i] in column i of `row`, as SetCell would for each, in one
   // step. Texts in columns from fields.size() on stay as they were.
   void SetRow(int row, std::span<const std::string_view> fields);
@@ -46,6 +48,11 @@ class CellGrid {
   // with the columns from its count to clearUpTo - 1 emptied; later ones
   // keep their texts. The record is copied whole, as it is.
   void StoreRecord(int row, RowRecord record, std::size_t clearUpTo);
+  // Makes rows 0 to rows - 1 of `loaded` this grid's rows, as StoreRecord
+  // with `clearUpTo` would each of its records, but without copying their
+  // bytes: `loaded` gives up its storage and is left without texts. Counts,
+  // fixed rows and widths stay as they are on both.
+  void TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo);
   // The row's record, for reading it whole (a save joins it); valid until
   // the next write to the grid.
   RowRecord Record(int row) const;
@@ -72,7 +79,7 @@ class CellGrid {
 
  private:
   void PutRecord(int row, std::span<const std::string_view> texts);
-  void Place(int row, const std::uint8_t* record);
+  void Place(int row, const std::uint8_t* record, bool compact = true);
   void Abandon(int row);
   void Compact();
 

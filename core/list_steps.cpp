@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/block_reader.h"
+#include "core/cut_history.h"
 #include "core/line_block.h"
 #include "core/ordered_pool.h"
 #include "core/output_file.h"
@@ -24,6 +25,12 @@ constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 
 bool DueForReport(int row) { return row % kRowsPerReport == 0; }
 
+// For a step that counts rows, as the cut and the save do.
+bool ReportRows(StepProgress& progress, int done, int total) {
+  progress.Rows(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+  return progress.Report(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+}
+
 }  // namespace
 
 void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress) {
@@ -31,35 +38,40 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
   LoadList(liste, file, progress);
 }
 
-void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
-  // Only the columns a view shows or a save writes are stored; the other
-  // fields of a line are never looked at, and their columns are emptied
-  // as storing them would have replaced what they held.
-  const std::size_t kept = static_cast<std::size_t>(
-      std::clamp(std::max(liste.ColCount(), kShownColumns), 0, kListFields));
-  // The file is read here in blocks of whole lines, which other threads
-  // split; the rows are stored here, in order, and only here is progress
-  // reported, so that a view may look at the grid while it is told.
-  BlockReader reader(file);
+namespace {
+
+// The rows a load reads, into a grid of their own: how many columns it
+// keeps and how many rows it may have, and how far it got, in rows whose
+// line was begun and rows read whole.
+struct LoadedRows {
+  CellGrid grid;
+  std::size_t kept;
+  int limit;
+  int begun = 0;
+  int stored = 0;
+};
+
+// Reads the lines of `file` into rows of `loaded`, from row 0 on. The file
+// is read here in blocks of whole lines, which other threads split; the
+// rows are stored here, in order, and only here is progress reported.
+void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, LoadedRows& rows) {
+  const std::size_t kept = rows.kept;
   OrderedPool<LineBlock> splitter(
       SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
-  int z = -1;
-  // Makes row z + 1 the next one, as a line begins there.
+  // A line begins the next row.
   const auto nextRow = [&] {
-    // Stopping here leaves the grid as a read failing at the next line would.
-    if (progress && DueForReport(z + 1) && !progress->Report(reader.BytesRead(), file.Size())) {
-      throw StepCancelled();
+    if (progress && DueForReport(rows.begun)) {
+      progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
+      if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
     }
-    if (z + 1 >= rowLimit) throw Exception(kTooManyRows);
-    ++z;
-    // The row count grows before the line is stored: a failed read leaves
-    // the new row showing what it held before.
-    liste.SetRowCount(z + 1);
+    if (rows.begun >= rows.limit) throw Exception(kTooManyRows);
+    ++rows.begun;
   };
   const auto store = [&](const LineBlock& block) {
     for (const std::size_t table : block.tables) {
       nextRow();
-      liste.StoreRecord(z, RowRecord(block.records.data() + table), kListFields);
+      rows.grid.StoreRecord(rows.stored, RowRecord(block.records.data() + table), kListFields);
+      ++rows.stored;
     }
   };
 
@@ -75,23 +87,61 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
     if (reader.InLine()) nextRow();
     std::rethrow_exception(reader.Failure());
   }
+}
+
+}  // namespace
+
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+  // Only the columns a view shows or a save writes are stored; the other
+  // fields of a line are never looked at, and their columns are emptied
+  // as storing them would have replaced what they held.
+  const std::size_t kept = static_cast<std::size_t>(
+      std::clamp(std::max(liste.ColCount(), kShownColumns), 0, kListFields));
+  // The rows go into a grid of their own, which `liste` takes over without
+  // a copy at the end: until then `liste` is as it was, for a view to draw
+  // and for a stop to leave behind.
+  LoadedRows rows{CellGrid(liste.ColCount(), 0, liste.DefaultRowHeight()), kept, rowLimit};
+  // What a read failing at this point leaves: the rows read so far, and a
+  // row begun but not read showing what it held before.
+  const auto takeOver = [&] {
+    liste.TakeRows(rows.grid, rows.stored, kListFields);
+    if (rows.begun == 0) return;
+    liste.SetRowCount(1);
+    liste.SetRowCount(rows.begun);
+  };
+  BlockReader reader(file);
+  try {
+    ReadRows(file, reader, progress, rows);
+  } catch (const StepCancelled&) {
+    // A stop takes the whole step back.
+    throw;
+  } catch (...) {
+    takeOver();
+    throw;
+  }
+  takeOver();
   file.Close();
-  if (progress) progress->Report(reader.BytesRead(), file.Size());
+  if (progress) {
+    progress->Rows(static_cast<std::uint64_t>(rows.begun), static_cast<std::uint64_t>(rows.begun));
+    progress->Report(reader.BytesRead(), file.Size());
+  }
   liste.SetFixedRows(1);
   liste.SetColWidth(6, 50);
   liste.SetColWidth(kPathColumn, 400);
 }
 
-void CutPathColumn(CellGrid& liste, StepProgress* progress) {
+void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
   const int rows = liste.RowCount();
   for (int r = 1; r < rows; ++r) {
-    if (progress && DueForReport(r)) progress->Report(r, rows);
+    if (progress && DueForReport(r)) ReportRows(*progress, r, rows);
     const std::string_view v = liste.Cell(kPathColumn, r);
     const std::size_t slash = v.rfind('/');
-    liste.SetCell(kPathColumn, r,
-                  slash == std::string_view::npos ? std::string_view() : v.substr(0, slash));
+    const std::size_t kept = slash == std::string_view::npos ? 0 : slash;
+    // Recorded first: the cell's bytes are overwritten by the cut.
+    if (taken) taken->Add(v.substr(kept));
+    liste.SetCell(kPathColumn, r, v.substr(0, kept));
   }
-  if (progress) progress->Report(rows, rows);
+  if (progress) ReportRows(*progress, rows, rows);
 }
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
@@ -111,7 +161,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
   for (int r = 0; r < rows; ++r) {
     // Stopping leaves the earlier file as it was: a new one is removed, one
     // written in place gets its old bytes back.
-    if (progress && DueForReport(r) && !progress->Report(r, rows)) throw StepCancelled();
+    if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written cell by cell.
     const RowRecord record = liste.Record(r);
@@ -129,7 +179,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     }
   }
   file.Close();
-  if (progress) progress->Report(rows, rows);
+  if (progress) ReportRows(*progress, rows, rows);
 }
 
 }  // namespace listtrim

@@ -13,7 +13,8 @@ namespace listtrim {
 // failures out as exceptions (EInOutError, EInvalidGridOperation) and keeps
 // in the grid whatever it had done before the failure. A step given a
 // StepProgress reports to it as it goes; a load or a save told to stop throws
-// StepCancelled and leaves behind what a failure at that point would.
+// StepCancelled. A stopped load leaves the grid exactly as it was before; a
+// stopped save leaves behind what a failure at that point would.
 
 // Every line of a list file goes into one row, its first kListFields fields
 // in columns 0 to kListFields - 1. Of these, a load stores only the columns
@@ -42,10 +43,15 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,
               int rowLimit = kMaxListRows);
 
+inline constexpr int kPathColumn = 7;
+
+class CutRecord;
+
 // Step 2: cuts the path column (column 7) of every row under the header at
-// its last slash; a value without a slash becomes empty.
+// its last slash; a value without a slash becomes empty. What each row lost
+// goes to `taken`, when given.
 // Progress counts rows; the cut cannot be stopped.
-void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr);
+void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr, CutRecord* taken = nullptr);
 
 // Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
 // semicolons and each line ended by CR LF, byte for byte, to `fileName`.

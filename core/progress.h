@@ -20,6 +20,10 @@ class StepProgress {
   // a step that can stop then throws StepCancelled; one that cannot (the
   // cut) runs on to its end.
   virtual bool Report(std::uint64_t done, std::uint64_t total) = 0;
+
+  // How many rows the step has gone through, of `total` (0: not known, as
+  // for a load), told right before a Report(); for showing, not measuring.
+  virtual void Rows(std::uint64_t /*rows*/, std::uint64_t /*total*/) {}
 };
 
 // A step stopped by the user through its StepProgress. It leaves behind what

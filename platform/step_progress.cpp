@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLocale>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 #include "platform/application.h"
@@ -19,7 +22,10 @@ ProgressTiming currentTiming;
 }  // namespace
 
 TProgressDialog::TProgressDialog(QWidget* owner, const QString& text, bool cancellable)
-    : QDialog(owner), label_(new QLabel(text, this)), bar_(new QProgressBar(this)) {
+    : QDialog(owner),
+      label_(new QLabel(text, this)),
+      bar_(new QProgressBar(this)),
+      rows_(new QLabel(this)) {
   setObjectName(QStringLiteral("Fortschritt"));
   setWindowTitle(Application ? Application->Title() : QString());
   setWindowModality(Qt::ApplicationModal);
@@ -27,10 +33,21 @@ TProgressDialog::TProgressDialog(QWidget* owner, const QString& text, bool cance
 
   bar_->setRange(0, kBarSteps);
   bar_->setValue(0);
+  // As wide as the dialog was before the rows stood beside the bar.
+  bar_->setMinimumWidth(300);
+
+  rows_->setObjectName(QStringLiteral("Zeilen"));
+  rows_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Room for "10.000.000 Zeilen von 10.000.000", so the bar keeps its width.
+  rows_->setMinimumWidth(
+      rows_->fontMetrics().horizontalAdvance(QStringLiteral("88.888.888 Zeilen von 88.888.888")));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label_);
-  layout->addWidget(bar_);
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(bar_, 1);
+  progress->addWidget(rows_);
+  layout->addLayout(progress);
   if (cancellable) {
     cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), this);
     cancelButton_->setObjectName(QStringLiteral("Abbrechen"));
@@ -50,6 +67,13 @@ void TProgressDialog::SetProgress(std::uint64_t done, std::uint64_t total) {
   bar_->setRange(0, kBarSteps);
   const double part = done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
   bar_->setValue(static_cast<int>(part * kBarSteps));
+}
+
+void TProgressDialog::SetRows(std::uint64_t done, std::uint64_t total) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  QString text = german.toString(static_cast<qulonglong>(done)) + QStringLiteral(" Zeilen");
+  if (total > 0) text += QStringLiteral(" von ") + german.toString(static_cast<qulonglong>(total));
+  rows_->setText(text);
 }
 
 void TProgressDialog::Cancel() {
@@ -92,19 +116,46 @@ bool TStepProgress::Report(std::uint64_t done, std::uint64_t total) {
   if (lastLook_.count() >= 0 && now - lastLook_ < timing_.lookEvery) return true;
   lastLook_ = now;
 
-  if (!dialog_ && now >= timing_.showAfter) {
+  const bool showing = !dialog_ && now >= timing_.showAfter;
+  if (showing) {
     dialog_ =
         new TProgressDialog(owner_ ? owner_->window() : nullptr, text_, stop_ == Stop::kOffered);
     dialog_->show();
     // An arrow with the hourglass, to aim at "Abbrechen".
     if (stop_ == Stop::kOffered) QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
   }
-  if (dialog_) dialog_->SetProgress(done, total);
+  if (dialog_) {
+    dialog_->SetProgress(done, total);
+    dialog_->SetRows(rows_, rowsTotal_);
+  }
   // Until the modal dialog is up, a click would reach the window in the
   // middle of the step: it waits, as it would behind a busy thread.
   QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents
                                           : QEventLoop::ExcludeUserInputEvents);
+  if (showing) AwaitFirstPicture();
+  // Drawn now, not when the window system next asks: with every core busy
+  // the step may not look at the events again for a while.
+  if (dialog_ && dialog_->isVisible()) dialog_->repaint();
   return !(dialog_ && dialog_->WasCancelled());
+}
+
+void TStepProgress::Rows(std::uint64_t rows, std::uint64_t total) {
+  rows_ = rows;
+  rowsTotal_ = total;
+}
+
+void TStepProgress::AwaitFirstPicture() {
+  // A window manager maps a new window some time after show(); until the
+  // window is exposed nothing drawn reaches the screen, and the step would
+  // go on with a black dialog up until its next look at the events.
+  constexpr std::chrono::milliseconds kLongest{150};
+  QElapsedTimer waiting;
+  waiting.start();
+  const QWindow* window = dialog_->windowHandle();
+  while (window && !window->isExposed() && waiting.elapsed() < kLongest.count()) {
+    QThread::msleep(2);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
 }
 
 bool TStepProgress::eventFilter(QObject* watched, QEvent* event) {

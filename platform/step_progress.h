@@ -31,9 +31,13 @@ class TProgressDialog : public QDialog {
   // The button, or null for a step that cannot be stopped.
   QPushButton* CancelButton() const { return cancelButton_; }
   QProgressBar* Bar() const { return bar_; }
+  // How far in rows, beside the bar.
+  QString RowsText() const { return rows_->text(); }
 
   // `done` of `total`; a total of 0 means unknown and shows a busy bar.
   void SetProgress(std::uint64_t done, std::uint64_t total);
+  // `done` rows of `total`, 0 when not known: "1.234 Zeilen von 10.000".
+  void SetRows(std::uint64_t done, std::uint64_t total);
 
   // True once the user asked to stop.
   bool WasCancelled() const { return cancelled_; }
@@ -47,6 +51,7 @@ class TProgressDialog : public QDialog {
  private:
   QLabel* label_;
   QProgressBar* bar_;
+  QLabel* rows_;
   QPushButton* cancelButton_ = nullptr;
   bool cancelled_ = false;
 };
@@ -68,7 +73,8 @@ ProgressTiming SetProgressTiming(ProgressTiming timing);
 // The watcher a window hands to a step while it runs on the window's thread.
 // From its construction to its end it shows the busy cursor, and the window
 // `owner` refuses to close. Each Report() lets the application handle its
-// events, so the windows repaint and can be moved; until the dialog is up,
+// events, so the windows repaint and can be moved, and draws the dialog's
+// bar and rows at once; until the dialog is up,
 // user input waits, and once it is up the modal dialog keeps it from the
 // window. A step that runs past ProgressTiming::showAfter gets the dialog.
 //
@@ -84,6 +90,7 @@ class TStepProgress final : public QObject, public StepProgress {
   TStepProgress& operator=(const TStepProgress&) = delete;
 
   bool Report(std::uint64_t done, std::uint64_t total) override;
+  void Rows(std::uint64_t rows, std::uint64_t total) override;
 
   // The dialog while it is up, else null.
   TProgressDialog* Dialog() const { return dialog_.data(); }
@@ -92,12 +99,16 @@ class TStepProgress final : public QObject, public StepProgress {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void AwaitFirstPicture();
+
   QPointer<QWidget> owner_;
   QString text_;
   Stop stop_;
   ProgressTiming timing_;
   QElapsedTimer running_;
   std::chrono::milliseconds lastLook_{-1};
+  std::uint64_t rows_ = 0;
+  std::uint64_t rowsTotal_ = 0;
   QPointer<TProgressDialog> dialog_;  // a child of the owner's window
 };
 

@@ -72,6 +72,31 @@ void TStringGrid::Refresh() {
   for (int col = 0; col < cells_.ColCount(); ++col) setColumnWidth(col, cells_.ColWidth(col));
 }
 
+void TStringGrid::Hold() {
+  if (held_) return;
+  // The picture of the grid as laid out for what it shows now.
+  executeDelayedItemsLayout();
+  held_ = new QLabel(this);
+  held_->setObjectName(QStringLiteral("Bild"));
+  held_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Grown beyond the picture, the grid shows its empty background there.
+  held_->setAutoFillBackground(true);
+  held_->setBackgroundRole(QPalette::Base);
+  // The grid under it is then never drawn at all.
+  held_->setAttribute(Qt::WA_OpaquePaintEvent);
+  held_->setPixmap(grab());
+  held_->setGeometry(rect());
+  held_->show();
+  held_->raise();
+}
+
+void TStringGrid::LetGo() { delete held_.data(); }
+
+void TStringGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (held_) held_->setGeometry(rect());
+}
+
 QString TStringGrid::SelectedText() const {
   const QItemSelection selection = selectionModel()->selection();
   if (selection.isEmpty()) return {};

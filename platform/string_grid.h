@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+#include <QPointer>
 #include <QTableView>
 
 #include "core/cell_grid.h"
@@ -24,16 +26,17 @@ class TStringGrid : public QTableView {
   Q_OBJECT
 
  public:
-  // Holds back the grid's repaints while a step changes its cells, so that a
-  // window repainting during the step keeps showing the list as it was; when
-  // it goes out of scope, also when a step fails part-way and its exception
-  // passes by, calls Refresh(): the user then sees what the step did.
+  // Holds the grid's picture while a step changes its cells (see Hold()),
+  // so that a window repainting during the step keeps showing the list as
+  // it was; when it goes out of scope, also when a step fails part-way and
+  // its exception passes by, lets go and calls Refresh(): the user then
+  // sees what the step did.
   class RefreshGuard {
    public:
-    explicit RefreshGuard(TStringGrid& grid) : grid_(grid) { grid_.setUpdatesEnabled(false); }
+    explicit RefreshGuard(TStringGrid& grid) : grid_(grid) { grid_.Hold(); }
     ~RefreshGuard() {
       grid_.Refresh();
-      grid_.setUpdatesEnabled(true);
+      grid_.LetGo();
     }
     RefreshGuard(const RefreshGuard&) = delete;
     RefreshGuard& operator=(const RefreshGuard&) = delete;
@@ -49,6 +52,13 @@ class TStringGrid : public QTableView {
 
   // Shows the grid's current counts, fixed rows, column widths and texts.
   void Refresh();
+
+  // Covers the grid with a picture of it as it is now, which it keeps
+  // showing, whatever repaints, until LetGo(); the window thus never shows a
+  // half-done step, nor an unpainted area where the grid is.
+  void Hold();
+  void LetGo();
+  bool Held() const { return held_ != nullptr; }
 
   // The selected cells as ClipboardText() gives them; with the header row
   // when the selection reaches from the first row under it to the last, as
@@ -71,12 +81,14 @@ class TStringGrid : public QTableView {
   void keyboardSearch(const QString& search) override;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CellGrid cells_;
   GridModel model_;
+  QPointer<QLabel> held_;
 };
 
 }  // namespace listtrim

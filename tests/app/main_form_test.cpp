@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -447,8 +448,9 @@ TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
     bool stopOffered = false;
     bool modal = false;
     std::optional<Qt::CursorShape> cursor;
-    bool gridRepaints = true;
+    bool pictureKept = false;
     int rowsShown = 0;
+    QStringList rowsTexts;
   };
   struct Case {
     const char* name;
@@ -456,29 +458,33 @@ TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
     const char16_t* text;
     bool stopOffered;
     Qt::CursorShape cursor;
-    bool gridHeld;
     int rowsShownDuring;  // body rows: the list as it was before the step
+    const char16_t* rowsText;
   };
   // One after the other on the same window: load, cut, save.
   const Case cases[] = {
-      {"load", &TForm1::SpeedButton1, u"Liste wird geladen …", true, Qt::BusyCursor, true, 4},
-      {"cut", &TForm1::SpeedButton2, u"Pfade werden gekürzt …", false, Qt::WaitCursor, true,
-       kLines - 1},
-      {"save", &TForm1::SpeedButton3, u"Liste wird gespeichert …", true, Qt::BusyCursor, false,
-       kLines - 1},
+      {"load", &TForm1::SpeedButton1, u"Liste wird geladen …", true, Qt::BusyCursor, 4,
+       u"4.096 Zeilen"},
+      {"cut", &TForm1::SpeedButton2, u"Pfade werden gekürzt …", false, Qt::WaitCursor, kLines - 1,
+       u"4.096 Zeilen von 50.000"},
+      {"save", &TForm1::SpeedButton3, u"Liste wird gespeichert …", true, Qt::BusyCursor, kLines - 1,
+       u"4.096 Zeilen von 50.000"},
   };
   form.datei->setText(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Seen seen;
+    QCoreApplication::processEvents();  // the layout after the step before
+    const QImage before = form.liste->grab().toImage();
     look = [&](TProgressDialog& dialog, int number) {
+      seen.rowsTexts << dialog.RowsText();
       if (number > 1) return;
       seen.text = dialog.Text();
       seen.stopOffered = dialog.CancelButton() != nullptr && dialog.CancelButton()->isVisible();
       seen.modal = dialog.isVisible() && QApplication::activeModalWidget() == &dialog &&
                    dialog.windowModality() == Qt::ApplicationModal;
       if (const QCursor* cursor = QGuiApplication::overrideCursor()) seen.cursor = cursor->shape();
-      seen.gridRepaints = form.liste->updatesEnabled();
+      seen.pictureKept = form.liste->grab().toImage() == before;
       seen.rowsShown = form.liste->model()->rowCount();
     };
     ClickWatched(form.*c.button);
@@ -487,8 +493,10 @@ TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
     EXPECT_EQ(seen.stopOffered, c.stopOffered);
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.cursor, c.cursor);
-    EXPECT_EQ(seen.gridRepaints, !c.gridHeld);
+    EXPECT_TRUE(seen.pictureKept);
     EXPECT_EQ(seen.rowsShown, c.rowsShownDuring);
+    EXPECT_TRUE(seen.rowsTexts.contains(QString::fromUtf16(c.rowsText)))
+        << seen.rowsTexts.join(u'|').toStdString();
     ExpectStepGone();
   }
   EXPECT_EQ(errors, std::vector<QString>());
@@ -526,28 +534,82 @@ TEST_F(MainFormProgressTest, WindowTakesNoClickWhileAStepRuns) {
   EXPECT_EQ(errors, std::vector<QString>());
 }
 
-TEST_F(MainFormProgressTest, AbbrechenDuringALoadKeepsTheRowsReadSoFarWithoutABox) {
-  look = [](TProgressDialog& dialog, int number) {
-    if (number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+// "Abbrechen" takes the load back wherever it comes: the grid shows what it
+// showed before, header and widths included, and the cuts done before can
+// still be taken back.
+TEST_F(MainFormProgressTest, AbbrechenDuringALoadLeavesTheGridAsItWasWithoutABox) {
+  const QString shortList = WriteFile(QStringLiteral("user.csv"), kList);
+  const QString longList = WriteFile(QStringLiteral("lang.csv"), Bytes(LongList()));
+  struct Case {
+    const char* name;
+    bool loadedBefore;
+    int cancelAtLook;
   };
-  form.datei->setText(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
-  ClickWatched(form.SpeedButton1);
+  const Case cases[] = {
+      {"fresh window, first look", false, 1},  {"fresh window, later", false, 4},
+      {"loaded and cut, first look", true, 1}, {"loaded and cut, second", true, 2},
+      {"loaded and cut, later", true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm1 window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (c.loadedBefore) {
+      window.datei->setText(shortList);
+      QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+      QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+    }
+    const auto state = [&window] {
+      const QAbstractItemModel& model = *window.liste->model();
+      std::vector<QStringList> rows(1);
+      for (int col = 0; col < model.columnCount(); ++col) {
+        rows[0] << model.headerData(col, Qt::Horizontal).toString();
+        rows[0] << QString::number(window.liste->columnWidth(col));
+      }
+      rows[0] << QString::number(window.liste->horizontalHeader()->isVisible());
+      for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList& row = rows.emplace_back();
+        for (int col = 0; col < model.columnCount(); ++col)
+          row << model.index(r, col).data().toString();
+      }
+      return rows;
+    };
+    const std::vector<QStringList> before = state();
+    const QImage picture = window.liste->grab().toImage();
+    bool cancelled = false;
+    int looks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+      auto* dialog = window.findChild<TProgressDialog*>();
+      if (!dialog || ++looks != c.cancelAtLook) return;
+      QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+      cancelled = true;
+    });
+    ticker.start(0);
+    window.datei->setText(longList);
+    QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+    ticker.stop();
 
-  EXPECT_EQ(errors, std::vector<QString>());
-  ExpectStepGone();
-  // As after a read failing part-way: the rows read so far from the top, no
-  // fixed header yet, the columns at their old widths.
-  EXPECT_FALSE(form.liste->horizontalHeader()->isVisible());
-  EXPECT_EQ(ColumnWidths(), std::vector<int>(8, 120));
-  const std::vector<QStringList> shown = Shown();
-  const int rows = static_cast<int>(shown.size()) - 1;
-  ASSERT_GT(rows, 0);
-  ASSERT_LT(rows, kLines);
-  for (int r = 0; r < rows; ++r) {
-    // The row whose line was not read yet may show what it held before.
-    if (r == rows - 1 && shown[r + 1] == QStringList(8, QString())) continue;
-    ASSERT_EQ(shown[r + 1], Line(r)) << "row " << r;
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(errors, std::vector<QString>());
+    EXPECT_EQ(window.findChild<TProgressDialog*>(), nullptr);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(window.liste->grab().toImage(), picture);
+    EXPECT_EQ(window.undoAction->isEnabled(), c.loadedBefore);
   }
+}
+
+// A load that fails by itself keeps the rows read up to the failure and
+// says so, as it always did.
+TEST_F(MainFormTest, ALoadFailingByItselfKeepsTheRowsReadSoFar) {
+  Load(WriteFile(QStringLiteral("user.csv"), kList));
+  QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+  Load(WriteFile(QStringLiteral("kopf.csv"), "Kopf;Zeile\r\n"));
+  EXPECT_EQ(errors, std::vector<QString>{QStringLiteral(
+                        "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.")});
+  EXPECT_EQ(Shown()[1][0], QStringLiteral("Kopf"));
+  EXPECT_FALSE(form.undoAction->isEnabled()) << "the list the cut was made on is gone";
 }
 
 TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
@@ -600,6 +662,59 @@ TEST_F(MainFormProgressTest, BusyCursorIsGoneWhenAFailingStepIsReported) {
     EXPECT_EQ(busyBehindBox, std::vector<bool>{false});
     ExpectStepGone();
   }
+}
+
+// Ctrl+Z takes back one cut after the other down to the list as loaded,
+// Ctrl+Y and Ctrl+Shift+Z do them again, each through a step like the cut's;
+// the grid's menu offers both beside "Kopieren" where they can be done.
+TEST_F(MainFormProgressTest, UndoAndRedoWalkBackAndForthThroughTheCuts) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const QString path = WriteFile(QStringLiteral("lang.csv"), Bytes(LongList()));
+  const auto menu = [this] {
+    QStringList enabled;
+    for (QAction* action : form.liste->actions()) {
+      enabled << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (aus)"));
+    }
+    return enabled;
+  };
+  const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The step before had its dialog active; offscreen, no window manager
+    // gives the activation back.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.liste->setFocus();
+    QTest::keyClick(form.liste, key, modifiers);
+  };
+  for (const int cuts : {1, 2, 3}) {
+    SCOPED_TRACE(cuts);
+    Load(path);
+    EXPECT_EQ(menu(), (QStringList{"Kopieren", "Rückgängig (aus)", "Wiederholen (aus)"}));
+    for (int n = 0; n < cuts; ++n) QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+    ASSERT_EQ(Shown(), LongList(cuts));
+    EXPECT_EQ(menu(), (QStringList{"Kopieren", "Rückgängig", "Wiederholen (aus)"}));
+    for (int n = cuts - 1; n >= 0; --n) {
+      press(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Shown(), LongList(n)) << "after undo to " << n;
+    }
+    EXPECT_EQ(menu(), (QStringList{"Kopieren", "Rückgängig (aus)", "Wiederholen"}));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), LongList(0)) << "nothing further back than the load";
+    for (int n = 1; n <= cuts; ++n) {
+      press(n % 2 ? Qt::Key_Y : Qt::Key_Z,
+            n % 2 ? Qt::KeyboardModifiers(Qt::ControlModifier)
+                  : Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier));
+      EXPECT_EQ(Shown(), LongList(n)) << "after redo to " << n;
+    }
+    EXPECT_EQ(menu(), (QStringList{"Kopieren", "Rückgängig", "Wiederholen (aus)"}));
+    // The menu's entries do the same as the keys.
+    form.undoAction->trigger();
+    EXPECT_EQ(Shown(), LongList(cuts - 1));
+    form.redoAction->trigger();
+    EXPECT_EQ(Shown(), LongList(cuts));
+  }
+  EXPECT_EQ(errors, std::vector<QString>());
+  ExpectStepGone();
 }
 
 }  // namespace

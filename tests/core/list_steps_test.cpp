@@ -213,21 +213,43 @@ TEST(LoadList, ReportsTheBytesReadAndEndsWithTheWhole) {
   EXPECT_EQ(liste.RowCount(), 10000);
 }
 
-// Told to stop, a load leaves the grid as a read failing before the next
-// line would, without an error of its own.
-TEST(LoadList, StoppedLeavesTheRowsBeforeAndNothingAfter) {
-  CellGrid liste = MakeListe();
-  for (int r = 0; r < 5; ++r) liste.SetCell(0, r, "old");
-  liste.SetCell(0, 4096, "old");
-  const std::string bytes = NumberedLines(10000);
-  FakeSource source(bytes, {4096});
-  RecordingProgress progress(2);  // the first report comes before line 0
-  EXPECT_EQ(ErrorText([&] { LoadList(liste, source, &progress); }), "Abgebrochen");
-  EXPECT_EQ(liste.RowCount(), 4096);
-  EXPECT_EQ(liste.Cell(0, 4095), "z4095");
-  EXPECT_EQ(liste.Cell(0, 4096), "old");
-  EXPECT_EQ(liste.FixedRows(), 0);
-  EXPECT_EQ(liste.ColWidth(7), 120);
+// Everything a grid holds: counts, widths and the stored texts of its first
+// rows and columns, shown or not.
+struct GridState {
+  int rowCount;
+  int fixedRows;
+  std::vector<int> widths;
+  std::vector<std::string> texts;
+  bool operator==(const GridState&) const = default;
+};
+
+GridState StateOf(const CellGrid& grid, int rows) {
+  GridState state{grid.RowCount(), grid.FixedRows(), {}, {}};
+  for (int c = 0; c < grid.ColCount(); ++c) state.widths.push_back(grid.ColWidth(c));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 46; ++c) state.texts.emplace_back(grid.Cell(c, r));
+  }
+  return state;
+}
+
+// Told to stop, a load takes itself back: the grid is as it was before,
+// wherever the stop comes, without an error of its own.
+TEST(LoadList, StoppedLeavesTheGridAsItWas) {
+  for (const std::size_t stopAt : {1u, 2u, 3u}) {
+    SCOPED_TRACE(stopAt);
+    CellGrid liste = MakeListe();
+    FakeSource first("h;i\na;b\nc;/d/e\n");
+    LoadList(liste, first);
+    liste.SetCell(44, 1, "beyond forty-two");
+    liste.SetCell(0, 5000, "past the rows");
+    const GridState state = StateOf(liste, 9000);
+    const std::string bytes = NumberedLines(10000);
+    FakeSource source(bytes, {4096});
+    RecordingProgress progress(stopAt);  // the first report comes before line 0
+    EXPECT_EQ(ErrorText([&] { LoadList(liste, source, &progress); }), "Abgebrochen");
+    EXPECT_EQ(progress.reports.size(), stopAt);
+    EXPECT_TRUE(StateOf(liste, 9000) == state);
+  }
 }
 
 TEST(CutPathColumn, ReportsRowsAndRunsToItsEndWhenToldToStop) {

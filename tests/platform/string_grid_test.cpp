@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QScreen>
 #include <QtTest/QTest>
 #include <stdexcept>
 #include <string>
@@ -142,21 +144,34 @@ TEST_F(StringGridTest, RefreshGuardRefreshesWhenAStepFails) {
   EXPECT_EQ(Shown(model, 5, 0), QStringLiteral("bis hier"));
 }
 
-TEST_F(StringGridTest, RefreshGuardHoldsBackRepaintsUntilTheStepEnds) {
+// What the window shows of the grid, from the window system's buffer.
+QImage OnScreen(QWidget& widget) {
+  widget.repaint();
+  QCoreApplication::processEvents();
+  return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+TEST_F(StringGridTest, RefreshGuardKeepsThePictureUntilTheStepEnds) {
+  Fill(cells, 4);
+  liste.Refresh();
+  liste.resize(500, 200);
   liste.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
+  const QImage before = OnScreen(liste);
   {
     const TStringGrid::RefreshGuard refresh(liste);
     cells.SetRowCount(3);
     cells.SetCell(0, 1, "halb geladen");
     // The model reads texts as they are; a repaint now would draw the new
-    // text under the old row count.
-    EXPECT_FALSE(liste.updatesEnabled());
-    EXPECT_FALSE(liste.viewport()->updatesEnabled());
-    EXPECT_EQ(model.rowCount(), 4);
+    // text under the old row count. Repaints go on all the same: a window
+    // that stops painting shows garbage where something covered it.
+    EXPECT_TRUE(liste.updatesEnabled());
+    EXPECT_TRUE(liste.Held());
+    EXPECT_EQ(OnScreen(liste), before);
+    EXPECT_EQ(model.rowCount(), 3);
   }
-  EXPECT_TRUE(liste.updatesEnabled());
-  EXPECT_TRUE(liste.viewport()->updatesEnabled());
+  EXPECT_FALSE(liste.Held());
+  EXPECT_NE(OnScreen(liste), before);
   ASSERT_EQ(model.rowCount(), 2);
   EXPECT_EQ(Shown(model, 0, 0), QStringLiteral("halb geladen"));
 }
