@@ -108,17 +108,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
   ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
 
+  // A list file dropped on the window only names the file, as typing would.
+  new FileDrop(this, datei);
+
+  MakeFindDialog();
+  MakeHistoryActions();
+  ShowHistory();
+}
+
+void TForm1::MakeFindDialog() {
   FindDialog1 = new TFindDialog(liste, this);
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated,
           FindDialog1, &TFindDialog::Execute);
   connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, FindDialog1,
           &TFindDialog::FindNext);
-
-  // A list file dropped on the window only names the file, as typing would.
-  new FileDrop(this, datei);
-
-  MakeHistoryActions();
-  ShowHistory();
 }
 
 void TForm1::MakeHistoryActions() {

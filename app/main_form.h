@@ -44,6 +44,7 @@ class TForm1 : public QWidget {
   void RedoClick();
 
  private:
+  void MakeFindDialog();
   void MakeHistoryActions();
   void ShowHistory();
 

@@ -43,8 +43,6 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,
               int rowLimit = kMaxListRows);
 
-inline constexpr int kPathColumn = 7;
-
 class CutRecord;
 
 // Step 2: cuts the path column (column 7) of every row under the header at
