@@ -39,18 +39,10 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 namespace listtrim {
 namespace {
 
+using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
-
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Whichever allocation of the run finds the memory full, in the load, the
 // cut or the save, the run says so in German and leaves the output whole: the

@@ -24,6 +24,7 @@ namespace listtrim {
 namespace {
 
 using testing_support::ErrorText;
+using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::ScopedMount;
 using testing_support::TempFolder;
@@ -37,15 +38,6 @@ std::string Text(std::size_t size, std::size_t seed) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
   return text;
-}
-
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Texts of every size around the buffer's, written to a new file and over an

@@ -52,6 +52,7 @@ namespace listtrim {
 namespace {
 
 using testing_support::ErrorText;
+using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
@@ -64,16 +65,6 @@ std::string Text(std::size_t size, std::size_t seed) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
   return text;
-}
-
-// The names in `folder`, sorted.
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
