@@ -10,14 +10,14 @@ std::string_view ShownBytes(std::string_view cell) {
   return cell.substr(0, end);
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence of several bytes at `p`, or 0.
-// The second byte's range carries the rules against overlong forms,
-// surrogates and code points above U+10FFFF.
-std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
-  const unsigned char lead = *p;
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.empty()) return 0;
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return 1;
   std::size_t length = 0;
+  // The second byte's range narrows where the first alone would allow an
+  // overlong form, a surrogate or a code point beyond U+10FFFF.
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -33,26 +33,23 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
   } else {
     return 0;
   }
-  if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return 0;
+  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
+    if ((at(i) & 0xC0) != 0x80) return 0;
   }
   return length;
 }
 
-}  // namespace
-
 bool IsUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
+  while (!bytes.empty()) {
+    // ASCII runs are the common case: no call for each of their bytes.
+    if (static_cast<unsigned char>(bytes.front()) < 0x80) {
+      bytes.remove_prefix(1);
       continue;
     }
-    const std::size_t length = SequenceLength(p, end);
+    const std::size_t length = Utf8SequenceLength(bytes);
     if (length == 0) return false;
-    p += length;
+    bytes.remove_prefix(length);
   }
   return true;
 }

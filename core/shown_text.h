@@ -17,4 +17,8 @@ std::string_view ShownBytes(std::string_view cell);
 // nothing above U+10FFFF, no sequence cut short.
 bool IsUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (1 for
+// an ASCII byte), 0 when there is none there.
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
 }  // namespace listtrim
