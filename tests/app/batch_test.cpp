@@ -12,33 +12,12 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-
-// Memory running out: while `allocationsUntilFailure` counts down, the
-// allocation that takes it to 0 fails as a full memory would. Replaces the
-// global operator new of this test program.
-namespace {
-std::atomic<long> allocationsUntilFailure{-1};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocationsUntilFailure.load(std::memory_order_relaxed) >= 0 &&
-      allocationsUntilFailure.fetch_sub(1) == 1) {
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// GCC takes free() after an inlined operator new for a mismatch; here the
-// two belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
+#include "tests/support/watched_new.h"
 
 namespace listtrim {
 namespace {
 
+using testing_support::allocationsUntilFailure;
 using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::TempFolder;

@@ -16,45 +16,18 @@
 #include "core/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
-
-// The largest block asked of operator new while a test watches: a text
-// copied into a buffer of its own size shows up here. And memory running out:
-// while `allocationsUntilFailure` counts down, the allocation that takes it to
-// 0 fails as a full memory would.
-namespace {
-std::atomic<bool> watchingAllocations{false};
-std::atomic<std::size_t> largestAllocation{0};
-std::atomic<long> allocationsUntilFailure{-1};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocationsUntilFailure.load(std::memory_order_relaxed) >= 0 &&
-      allocationsUntilFailure.fetch_sub(1) == 1) {
-    throw std::bad_alloc();
-  }
-  if (watchingAllocations.load(std::memory_order_relaxed)) {
-    std::size_t largest = largestAllocation.load(std::memory_order_relaxed);
-    while (size > largest && !largestAllocation.compare_exchange_weak(largest, size)) {
-    }
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// GCC takes free() after an inlined operator new for a mismatch; here the
-// two belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
+#include "tests/support/watched_new.h"
 
 namespace listtrim {
 namespace {
 
+using testing_support::allocationsUntilFailure;
 using testing_support::ErrorText;
+using testing_support::largestAllocation;
 using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
+using testing_support::watchingAllocations;
 using testing_support::WriteFile;
 
 constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buffer
