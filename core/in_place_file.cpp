@@ -106,18 +106,25 @@ InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newL
   // open does not wait for a reader; the file is refused right after.
   fd_ = ::openat(folder, base.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) throw EInOutError(IoCodeFromErrno(errno, io_code::kWriteFault));
-  const auto fail = [this](int code) {
-    CloseQuietly(backup_);
-    CloseQuietly(fd_);
-    throw EInOutError(code);
-  };
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) fail(IoCodeFromErrno(errno, io_code::kWriteFault));
-  if (!S_ISREG(info.st_mode)) fail(io_code::kAccessDenied);
+  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, io_code::kWriteFault));
+  if (!S_ISREG(info.st_mode)) Fail(io_code::kAccessDenied);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  Lock();
+  Reserve(newLength);
+  KeepCopy(folder);
+}
 
-  // A file system without locks is written unlocked. A signal noted while
-  // waiting ends the save before it has begun.
+// The constructor's way out: nothing kept open, the file as it was.
+void InPlaceFile::Fail(int code) {
+  CloseQuietly(backup_);
+  CloseQuietly(fd_);
+  throw EInOutError(code);
+}
+
+// A file system without locks is written unlocked. A signal noted while
+// waiting ends the save before it has begun.
+void InPlaceFile::Lock() {
   while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR && SaveSignalCaught() == 0) {
   }
   if (SaveSignalCaught() != 0) {
@@ -125,44 +132,44 @@ InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newL
     throw StepCancelled();
   }
   // The length as the save before this one left it.
-  if (::fstat(fd_, &info) != 0) fail(IoCodeFromErrno(errno, io_code::kWriteFault));
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, io_code::kWriteFault));
   oldLength_ = static_cast<std::uint64_t>(info.st_size);
+}
 
-  // Reserved past the end without moving it: the file is as it was, length
-  // and all, until the first write.
-  int error = 0;
-  if (newLength > 0) {
-    error = Retried(
-        [&] { return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newLength)); });
-  }
+// Reserved past the end without moving it: the file is as it was, length and
+// all, until the first write.
+void InPlaceFile::Reserve(std::uint64_t newLength) {
+  if (newLength == 0) return;
+  const int error = Retried(
+      [&] { return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newLength)); });
   // Without fallocate, a full disk is found by a write, and the copy undoes it.
   if (error != 0 && error != EOPNOTSUPP && error != ENOSYS) {
     // What was reserved past the end goes again.
     [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-    fail(IoCodeFromErrno(error, io_code::kWriteFault));
+    Fail(IoCodeFromErrno(error, io_code::kWriteFault));
   }
+}
 
-  // The list's own room first: the copy goes where room is left for it.
+// The list's own room first: the copy goes where room is left for it.
+void InPlaceFile::KeepCopy(int folder) {
+  if (oldLength_ == 0) return;
+  std::error_code noTemporaryFolder;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+  // "" stands for the target's own folder; then $TMPDIR, then /tmp.
+  const std::string places[] = {std::string(), noTemporaryFolder ? "/tmp" : temporary.string(),
+                                "/tmp"};
   int copyError = 0;
-  if (oldLength_ > 0) {
-    std::error_code noTemporaryFolder;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
-    // "" stands for the target's own folder; then $TMPDIR, then /tmp.
-    const std::string places[] = {std::string(), noTemporaryFolder ? "/tmp" : temporary.string(),
-                                  "/tmp"};
-    for (const std::string& place : places) {
-      backup_ = place.empty() ? UnnamedIn(folder) : UnnamedIn(place);
-      if (backup_ < 0) continue;
-      copyError = CopyBytes(fd_, 0, backup_, 0, oldLength_);
-      if (copyError == 0) break;
-      CloseQuietly(backup_);
-      backup_ = -1;
-    }
-    if (backup_ < 0) {
-      [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-      fail(copyError != 0 ? IoCodeFromErrno(copyError, io_code::kWriteFault) : io_code::kDiskFull);
-    }
+  for (const std::string& place : places) {
+    backup_ = place.empty() ? UnnamedIn(folder) : UnnamedIn(place);
+    if (backup_ < 0) continue;
+    copyError = CopyBytes(fd_, 0, backup_, 0, oldLength_);
+    if (copyError == 0) return;
+    CloseQuietly(backup_);
+    backup_ = -1;
   }
+  [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
+  Fail(copyError != 0 ? IoCodeFromErrno(copyError, io_code::kWriteFault) : io_code::kDiskFull);
 }
 
 InPlaceFile::~InPlaceFile() {

@@ -40,6 +40,11 @@ class InPlaceFile {
   void Restore(std::uint64_t overwritten) noexcept;
 
  private:
+  [[noreturn]] void Fail(int code);
+  void Lock();
+  void Reserve(std::uint64_t newLength);
+  void KeepCopy(int folder);
+
   int fd_ = -1;
   int backup_ = -1;
   std::uint64_t oldLength_ = 0;

@@ -315,27 +315,31 @@ int OutputFile::NameReplacement(const std::string& name) {
   return error;
 }
 
-void OutputFile::CommitReplacement() {
-  if (::fsync(fd_) != 0) Fail(errno);
-  if (temporary_.empty()) {
-    // A new name needs no rename: the file takes it straight away, unless
-    // another program made that file in between.
-    int error = existed_ ? EEXIST : NameReplacement(target_.base);
+// Names the unnamed replacement: straight under the target's name when that
+// is new (true), else under a temporary name, to be renamed over the target.
+bool OutputFile::NameUnnamedReplacement() {
+  // A new name needs no rename: the file takes it straight away, unless
+  // another program made that file in between.
+  int error = existed_ ? EEXIST : NameReplacement(target_.base);
+  if (error == 0) return true;
+  if (error != EEXIST) Fail(error);
+  for (int attempt = 0; attempt <= kNameTries; ++attempt) {
+    std::string temporary = RandomName();
+    error = NameReplacement(temporary);
     if (error == 0) {
-      if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) Fail(errno);
-      return;
+      temporary_ = std::move(temporary);
+      return false;
     }
     if (error != EEXIST) Fail(error);
-    for (int attempt = 0; attempt <= kNameTries; ++attempt) {
-      std::string temporary = RandomName();
-      error = NameReplacement(temporary);
-      if (error == 0) {
-        temporary_ = std::move(temporary);
-        break;
-      }
-      if (error != EEXIST) Fail(error);
-    }
-    if (temporary_.empty()) Fail(error);
+  }
+  Fail(error);
+}
+
+void OutputFile::CommitReplacement() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  if (temporary_.empty() && NameUnnamedReplacement()) {
+    if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) Fail(errno);
+    return;
   }
   const int error =
       CurrentFileCalls().renameat(folder_, temporary_.c_str(), folder_, target_.base.c_str());

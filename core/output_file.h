@@ -81,6 +81,7 @@ class OutputFile {
   void OpenInPlace(std::uint64_t length);
   void CommitReplacement();
   int NameReplacement(const std::string& name);
+  bool NameUnnamedReplacement();
   void CopyReplacementInPlace();
   void Flush();
   void WriteOut(const char* bytes, std::size_t size);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace listtrim {
@@ -69,21 +70,26 @@ std::vector<std::string> RunJobs(const Case& c, std::atomic<int>& worked) {
   return taken;
 }
 
-TEST(OrderedPool, HandsJobsBackInOrderWithAFailureAtItsJob) {
+// Worker counts, helpers that start, job counts and which job fails (-1: none).
+std::vector<Case> AllCases() {
+  // Workers, and helpers that start (-1: all of them).
+  const std::pair<unsigned, int> pools[] = {{0, -1}, {1, -1}, {1, 0}, {2, -1}, {2, 0},
+                                            {2, 1},  {3, -1}, {3, 0}, {3, 1}};
   std::vector<Case> table;
-  for (const unsigned workers : {0u, 1u, 2u, 3u}) {
-    for (const int starts : {-1, 0, 1}) {
-      if (starts >= static_cast<int>(workers)) continue;
-      for (const int jobs : {0, 1, 2, 5, 40}) {
-        for (const int failing : {-1, 0, jobs / 2, jobs - 1}) {
-          if (failing >= jobs) continue;
-          for (const bool takeAll : {true, false})
-            table.push_back({workers, starts, jobs, failing, takeAll});
-        }
+  for (const auto& [workers, starts] : pools) {
+    for (const int jobs : {0, 1, 2, 5, 40}) {
+      for (const int failing : {-1, 0, jobs / 2, jobs - 1}) {
+        if (failing >= jobs) continue;
+        for (const bool takeAll : {true, false})
+          table.push_back({workers, starts, jobs, failing, takeAll});
       }
     }
   }
-  for (const Case& c : table) {
+  return table;
+}
+
+TEST(OrderedPool, HandsJobsBackInOrderWithAFailureAtItsJob) {
+  for (const Case& c : AllCases()) {
     SCOPED_TRACE(Describe(c));
     std::vector<std::string> expected;
     expected.reserve(static_cast<std::size_t>(c.jobs));
