@@ -35,7 +35,8 @@ program: setup
 bench: setup
 	cmake --workflow --preset bench && ./build-bench/bench/listtrim_bench
 
-# Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# at -O1 (twice as fast as -O0, with asserts), but for the package's own checks.
 sanitize: setup
 	cmake --workflow --preset asan
 
