@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/row_record.h"
 #include "core/shown_text.h"
 
@@ -34,8 +38,10 @@ class Compiled {
     if (at >= end || !first_[unit][static_cast<unsigned char>(*at)]) return false;
     const auto room = static_cast<std::size_t>(end - at);
     for (const std::string& choice : pattern_.units[unit]) {
-      if (choice.size() <= room && std::memcmp(at, choice.data(), choice.size()) == 0 &&
-          MatchesAt(unit + 1, at + choice.size(), end)) {
+      const bool here = choice.size() == 1 ? *at == choice.front()
+                                           : choice.size() <= room &&
+                                                 std::memcmp(at, choice.data(), choice.size()) == 0;
+      if (here && MatchesAt(unit + 1, at + choice.size(), end)) {
         return true;
       }
     }
@@ -48,9 +54,8 @@ class Compiled {
 };
 
 // Finds, in a range of bytes, the next byte that can begin a match: with one
-// such byte, memchr; with more, as a search that ignores case has for a
-// letter, a table, which on a row's few hundred bytes beats a memchr per
-// byte restarted at every hit of a common letter.
+// such byte, memchr; with a few, as a search that ignores case has for a
+// letter, 16 bytes at a time against each of them; with more, a table.
 class FirstBytes {
  public:
   explicit FirstBytes(const CellQuery& query) {
@@ -67,42 +72,45 @@ class FirstBytes {
 
   bool None() const { return bytes_.empty(); }
 
-  // Starts a new range.
-  void Reset(const char* begin, const char* end) {
-    end_ = end;
-    next_.assign(bytes_.size(), nullptr);
-    for (std::size_t i = 0; i < bytes_.size() && bytes_.size() <= kMemchrs; ++i) {
-      next_[i] = Scan(begin, bytes_[i]);
+  // The first candidate in [from, end), or `end`.
+  const char* Next(const char* from, const char* end) const {
+    if (from >= end) return end;
+    if (bytes_.size() == 1) {
+      const void* hit = std::memchr(from, bytes_.front(), static_cast<std::size_t>(end - from));
+      return hit ? static_cast<const char*>(hit) : end;
     }
-  }
-
-  // The first candidate at or after `from`, or the range's end.
-  const char* Next(const char* from) {
-    if (bytes_.size() > kMemchrs) {
-      while (from < end_ && !table_[static_cast<unsigned char>(*from)]) ++from;
-      return from;
-    }
-    const char* best = end_;
-    for (std::size_t i = 0; i < bytes_.size(); ++i) {
-      if (next_[i] < from) next_[i] = Scan(from, bytes_[i]);
-      best = std::min(best, next_[i]);
-    }
-    return best;
+#ifdef __SSE2__
+    if (bytes_.size() <= kVectorBytes) from = NextInBlocks(from, end);
+#endif
+    while (from < end && !table_[static_cast<unsigned char>(*from)]) ++from;
+    return from;
   }
 
  private:
-  static constexpr std::size_t kMemchrs = 1;
+#ifdef __SSE2__
+  static constexpr std::size_t kVectorBytes = 4;
 
-  const char* Scan(const char* from, unsigned char byte) const {
-    if (from >= end_) return end_;
-    const void* hit = std::memchr(from, byte, static_cast<std::size_t>(end_ - from));
-    return hit ? static_cast<const char*>(hit) : end_;
+  // Skips the whole blocks of 16 bytes that hold no candidate; the first
+  // one that does, and the rest under 16 bytes, are left to the table.
+  const char* NextInBlocks(const char* from, const char* end) const {
+    __m128i sought[kVectorBytes];
+    for (std::size_t i = 0; i < kVectorBytes; ++i) {
+      sought[i] = _mm_set1_epi8(static_cast<char>(bytes_[std::min(i, bytes_.size() - 1)]));
+    }
+    for (; end - from >= 16; from += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i hits = _mm_cmpeq_epi8(block, sought[0]);
+      for (std::size_t i = 1; i < kVectorBytes; ++i) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, sought[i]));
+      }
+      if (const int mask = _mm_movemask_epi8(hits)) return from + __builtin_ctz(mask);
+    }
+    return from;
   }
+#endif
 
   std::array<bool, 256> table_{};
   std::vector<unsigned char> bytes_;
-  std::vector<const char*> next_;
-  const char* end_ = nullptr;
 };
 
 class RowSearch {
@@ -113,28 +121,32 @@ class RowSearch {
         cp1252_(query.cp1252),
         utf8Possible_(!Impossible(query.utf8)),
         cp1252Possible_(!Impossible(query.cp1252)),
+        samePatterns_(query.utf8.units == query.cp1252.units),
         first_(query) {}
 
   bool Hopeless() const { return first_.None() || cols_ == 0; }
 
   // The first column from `fromCol` on of the row whose shown bytes contain
   // the query, or -1.
-  int Find(const RowRecord& record, std::size_t fromCol) {
+  int Find(const RowRecord& record, std::size_t fromCol) const {
     const std::size_t shown = std::min(record.Count(), cols_);
     if (fromCol >= shown) return -1;
-    // Where each text ends; texts lie one after another.
-    std::array<const char*, kMaxCols> ends{};
-    const std::size_t cols = std::min(shown, kMaxCols);
-    for (std::size_t c = 0; c < cols; ++c) {
+    if (shown > kMaxCols) return FindSlowly(record, fromCol, shown);
+    // The shown texts lie one after another: most rows hold no byte that
+    // can begin a match anywhere in them.
+    const char* const from = record.Text(fromCol).data();
+    const std::string_view last = record.Text(shown - 1);
+    const char* const end = last.data() + last.size();
+    const char* at = first_.Next(from, end);
+    if (at == end) return -1;
+    // Where each text ends; set from `fromCol` on, which is all that is read.
+    std::array<const char*, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    for (std::size_t c = fromCol; c < shown; ++c) {
       const std::string_view text = record.Text(c);
       ends[c] = text.data() + text.size();
     }
-    if (shown > kMaxCols) return FindSlowly(record, fromCol, shown);
-    const char* const end = ends[shown - 1];
-    const char* const from = record.Text(fromCol).data();
-    first_.Reset(from, end);
     std::size_t col = fromCol;
-    for (const char* at = first_.Next(from); at < end; at = first_.Next(at + 1)) {
+    for (; at < end; at = first_.Next(at + 1, end)) {
       while (at >= ends[col]) ++col;
       // Either way of showing the cell might match here; only then does it
       // matter which one the cell uses.
@@ -145,7 +157,9 @@ class RowSearch {
         continue;
       }
       const bool utf8 = utf8Possible_ && utf8_.MatchesAt(0, at, cellEnd);
-      const bool cp1252 = cp1252Possible_ && cp1252_.MatchesAt(0, at, cellEnd);
+      // An ASCII text is sought alike in both.
+      const bool cp1252 =
+          samePatterns_ ? utf8 : cp1252Possible_ && cp1252_.MatchesAt(0, at, cellEnd);
       if ((utf8 || cp1252) && (utf8 && cp1252 ? true : IsUtf8(cell) == utf8)) {
         return static_cast<int>(col);
       }
@@ -177,6 +191,7 @@ class RowSearch {
   Compiled cp1252_;
   bool utf8Possible_;
   bool cp1252Possible_;
+  bool samePatterns_;
   FirstBytes first_;
 };
 

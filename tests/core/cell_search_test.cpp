@@ -168,13 +168,19 @@ TEST(FindCell, AgreesWithThePlainSearch) {
   for (int round = 0; round < 3000; ++round) {
     CellGrid grid(8, 120, 18);
     const int rows = 2 + static_cast<int>(random() % 4);
+    // Every third grid has cells long enough that a row spans blocks of
+    // bytes looked at together.
+    const std::size_t longest = round % 3 == 0 ? 40 : 4;
     grid.SetRowCount(rows);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < 9; ++c) {
-        if (random() % 3 != 0) grid.SetCell(c, r, pick(0, 4));
+        if (random() % 3 != 0) grid.SetCell(c, r, pick(0, longest));
       }
     }
-    const CellQuery query{pattern(), pattern()};
+    // Mostly a pattern for each encoding; sometimes, as for an ASCII text,
+    // one for both.
+    const BytePattern utf8 = pattern();
+    const CellQuery query{utf8, round % 4 == 0 ? utf8 : pattern()};
     std::optional<CellPlace> after;
     if (random() % 4 != 0) {
       after =
