@@ -45,27 +45,26 @@ sanitize: setup
 tsan: setup
 	cmake --workflow --preset tsan
 
-# Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus. Inputs
-# that reach new code are kept in build-fuzz/corpus; a crash or a difference
-# from the reference stops the make and leaves its input in
-# build-fuzz/artifacts.
+# Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus, as many
+# at once as there are cores. Inputs that reach new code are kept in
+# build-fuzz/corpus; a crash or a difference from the reference stops the make
+# and leaves its input in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZERS := field_splitter_fuzz block_reader_fuzz cell_grid_fuzz list_steps_fuzz
 
 fuzz: setup
 	cmake --workflow --preset fuzz
-	@mkdir -p build-fuzz/artifacts
-	@for f in $(FUZZERS); do \
-	  mkdir -p build-fuzz/corpus/$$f; \
-	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
-	  if ./build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	       -artifact_prefix=build-fuzz/artifacts/$$f- build-fuzz/corpus/$$f fuzz/corpus/$$f \
-	       > build-fuzz/$$f.log 2>&1; then \
-	    grep -E '^#[0-9]+[[:space:]]+DONE|number_of_executed_units' build-fuzz/$$f.log; \
-	  else \
-	    tail -n 60 build-fuzz/$$f.log; exit 1; \
-	  fi; \
-	done
+	@$(MAKE) --no-print-directory -j$(CMAKE_BUILD_PARALLEL_LEVEL) $(FUZZERS:%=fuzz-%)
+
+fuzz-%:
+	@mkdir -p build-fuzz/artifacts build-fuzz/corpus/$*
+	@if ./build-fuzz/fuzz/$* -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	     -artifact_prefix=build-fuzz/artifacts/$*- build-fuzz/corpus/$* fuzz/corpus/$* \
+	     > build-fuzz/$*.log 2>&1; then \
+	  echo "$* for $(FUZZ_SECONDS) s:" $$(grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/$*.log); \
+	else \
+	  tail -n 60 build-fuzz/$*.log; exit 1; \
+	fi
 
 # clang-tidy with .clang-tidy on every .cpp of ours, each finding an error.
 # The build trees are only configured, for their compile_commands.json.
