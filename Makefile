@@ -36,7 +36,7 @@ bench: setup
 	cmake --workflow --preset bench && ./build-bench/bench/listtrim_bench
 
 # Every test again in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
-# at -O1 (twice as fast as -O0, with asserts), but for the package's own checks.
+# but for the package's own checks.
 sanitize: setup
 	cmake --workflow --preset asan
 
