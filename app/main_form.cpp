@@ -1,7 +1,9 @@
 #include "app/main_form.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -53,6 +55,33 @@ void ClickOnCtrl(QWidget* window, Qt::Key key, QToolButton* button) {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), window);
   QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
 }
+
+// Ctrl+Z and Ctrl+Y in the path field undo and redo its own typing while it
+// has any, and else reach the window, which takes back a cut: the field keeps
+// the focus while the buttons run the steps, and a step ends its typing.
+class PathFieldKeys : public QObject {
+ public:
+  explicit PathFieldKeys(QLineEdit* field) : QObject(field), field_(field) {
+    field->installEventFilter(this);
+  }
+
+  // What was typed before a step is no longer the field's to undo.
+  void EndTyping() { field_->setText(field_->text()); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != field_ || event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool own = key->matches(QKeySequence::Undo)   ? field_->isUndoAvailable()
+                     : key->matches(QKeySequence::Redo) ? field_->isRedoAvailable()
+                                                        : true;
+    // Left unaccepted, the key goes to the window's shortcuts.
+    return !own;
+  }
+
+ private:
+  QLineEdit* field_;
+};
 
 }  // namespace
 
@@ -113,6 +142,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   MakeFindDialog();
   MakeHistoryActions();
+  auto* pathKeys = new PathFieldKeys(datei);
+  for (QToolButton* step : {SpeedButton1, SpeedButton2}) {
+    connect(step, &QAbstractButton::clicked, pathKeys, &PathFieldKeys::EndTyping);
+  }
   ShowHistory();
 }
 
@@ -126,7 +159,7 @@ void TForm1::MakeFindDialog() {
 
 void TForm1::MakeHistoryActions() {
   // Beside "Kopieren" in the grid's menu; the keys work anywhere in the
-  // window except in the path field, which has an undo of its own.
+  // window, in the path field once it has no typing of its own to undo.
   undoAction = new QAction(QStringLiteral("Rückgängig"), this);
   undoAction->setObjectName(QStringLiteral("Rückgängig"));
   undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -269,6 +269,41 @@ TEST_F(MainFormTest, ButtonTwoCutsOnePathSegmentPerClick) {
   EXPECT_EQ(errors, std::vector<QString>());
 }
 
+// The buttons leave the focus in the path field: there Ctrl+Z and Ctrl+Y
+// undo and redo what was typed since the last step, and once there is
+// nothing of that, the cuts.
+TEST_F(MainFormTest, UndoKeysInThePathFieldReachTheCutsOnceItsTypingIsDone) {
+  const QString path = WriteFile(QStringLiteral("user.csv"), kList);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.datei->setFocus();
+  form.datei->selectAll();
+  QTest::keyClicks(form.datei, path);
+  QTest::keyClick(form.datei, Qt::Key_Return);
+  const std::vector<QStringList> loaded = Shown();
+  ASSERT_EQ(loaded[1][7], QStringLiteral("C:/daten/anna/profil.txt"));
+  QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+  const std::vector<QStringList> cut = Shown();
+  ASSERT_NE(cut, loaded);
+  ASSERT_TRUE(form.datei->hasFocus());
+  const auto press = [this](Qt::Key key) { QTest::keyClick(form.datei, key, Qt::ControlModifier); };
+
+  press(Qt::Key_Z);
+  EXPECT_EQ(Shown(), loaded) << "the cut is taken back";
+  EXPECT_EQ(form.datei->text(), path);
+  QTest::keyClicks(form.datei, QStringLiteral("x"));
+  press(Qt::Key_Z);
+  EXPECT_EQ(form.datei->text(), path) << "the typing is taken back";
+  EXPECT_EQ(Shown(), loaded);
+  press(Qt::Key_Y);
+  EXPECT_EQ(form.datei->text(), path + u'x') << "and done again";
+  EXPECT_EQ(Shown(), loaded);
+  press(Qt::Key_Y);
+  EXPECT_EQ(Shown(), cut) << "then the cut is done again";
+  EXPECT_EQ(form.datei->text(), path + u'x');
+  EXPECT_EQ(errors, std::vector<QString>());
+}
+
 TEST_F(MainFormTest, ButtonThreeWritesTheShownColumnsToTheChosenFile) {
   Load(WriteFile(QStringLiteral("user.csv"), kList));
   const QString target = folder.filePath(QStringLiteral("gekürzt.csv"));
