@@ -76,6 +76,69 @@ std::string Lookup(const Model& model, int col, int row) {
   return it == model.end() ? std::string() : it->second;
 }
 
+// A part of a stored text put back into the grid through a view of the
+// grid's own bytes, as a cut does with its path column.
+void CopyWithinGrid(FuzzedDataProvider& input, listtrim::CellGrid& grid, Model& model) {
+  const int fromCol = PickColumn(input);
+  const int fromRow = PickRow(input);
+  const std::string_view source = grid.Cell(fromCol, fromRow);
+  const std::size_t begin = input.ConsumeIntegralInRange<std::size_t>(0, source.size());
+  const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, source.size() - begin);
+  const std::string_view view = source.substr(begin, length);
+  const int col = PickColumn(input);
+  const int row = PickRow(input);
+  std::string expected(view);
+  grid.SetCell(col, row, view);
+  Store(model, col, row, std::move(expected));
+}
+
+void WriteRow(FuzzedDataProvider& input, listtrim::CellGrid& grid, Model& model) {
+  const int row = PickRow(input);
+  const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 50);
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) texts.push_back(PickText(input));
+  const std::vector<std::string_view> fields(texts.begin(), texts.end());
+  grid.SetRow(row, fields);
+  for (std::size_t i = 0; i < count; ++i) Store(model, static_cast<int>(i), row, texts[i]);
+}
+
+void ChangeRowCount(FuzzedDataProvider& input, listtrim::CellGrid& grid, Rows& rows) {
+  int value = input.ConsumeIntegralInRange(-3, kMaxRow + 3);
+  grid.SetRowCount(value);
+  if (value != rows.count) {
+    value = std::max(value, 1);
+    if (rows.fixed >= value) rows.fixed = value - 1;
+    rows.count = value;
+  }
+}
+
+void ChangeFixedRows(FuzzedDataProvider& input, listtrim::CellGrid& grid, Rows& rows) {
+  const int value = input.ConsumeIntegralInRange(-2, kMaxRow + 3);
+  const char* expected = nullptr;
+  if (value != rows.fixed) {
+    if (value < 0) {
+      expected = "Gitterindex außerhalb des zulässigen Bereichs";
+    } else if (value >= rows.count) {
+      expected = "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein";
+    }
+  }
+  try {
+    grid.SetFixedRows(value);
+    FUZZ_CHECK(expected == nullptr);
+    rows.fixed = value;
+  } catch (const listtrim::EInvalidGridOperation& error) {
+    FUZZ_CHECK(expected != nullptr && std::string_view(error.what()) == expected);
+  }
+}
+
+// Any cell, also under the last row.
+void CheckOneCell(FuzzedDataProvider& input, const listtrim::CellGrid& grid, const Model& model) {
+  const int col = PickColumn(input);
+  const int row = input.ConsumeIntegralInRange(0, 2 * kMaxRow);
+  FUZZ_CHECK(grid.Cell(col, row) == Lookup(model, col, row));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,69 +157,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Store(model, col, row, std::move(text));
         break;
       }
-      case 1: {
-        // A part of a stored text put back into the grid through a view of
-        // the grid's own bytes, as a cut does with its path column.
-        const int fromCol = PickColumn(input);
-        const int fromRow = PickRow(input);
-        const std::string_view source = grid.Cell(fromCol, fromRow);
-        const std::size_t begin = input.ConsumeIntegralInRange<std::size_t>(0, source.size());
-        const std::size_t length =
-            input.ConsumeIntegralInRange<std::size_t>(0, source.size() - begin);
-        const std::string_view view = source.substr(begin, length);
-        const int col = PickColumn(input);
-        const int row = PickRow(input);
-        std::string expected(view);
-        grid.SetCell(col, row, view);
-        Store(model, col, row, std::move(expected));
+      case 1:
+        CopyWithinGrid(input, grid, model);
         break;
-      }
-      case 2: {
-        const int row = PickRow(input);
-        const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 50);
-        std::vector<std::string> texts;
-        texts.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) texts.push_back(PickText(input));
-        const std::vector<std::string_view> fields(texts.begin(), texts.end());
-        grid.SetRow(row, fields);
-        for (std::size_t i = 0; i < count; ++i) Store(model, static_cast<int>(i), row, texts[i]);
+      case 2:
+        WriteRow(input, grid, model);
         break;
-      }
-      case 3: {
-        int value = input.ConsumeIntegralInRange(-3, kMaxRow + 3);
-        grid.SetRowCount(value);
-        if (value != rows.count) {
-          value = std::max(value, 1);
-          if (rows.fixed >= value) rows.fixed = value - 1;
-          rows.count = value;
-        }
+      case 3:
+        ChangeRowCount(input, grid, rows);
         break;
-      }
-      case 4: {
-        const int value = input.ConsumeIntegralInRange(-2, kMaxRow + 3);
-        const char* expected = nullptr;
-        if (value != rows.fixed) {
-          if (value < 0) {
-            expected = "Gitterindex außerhalb des zulässigen Bereichs";
-          } else if (value >= rows.count) {
-            expected = "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein";
-          }
-        }
-        try {
-          grid.SetFixedRows(value);
-          FUZZ_CHECK(expected == nullptr);
-          rows.fixed = value;
-        } catch (const listtrim::EInvalidGridOperation& error) {
-          FUZZ_CHECK(expected != nullptr && std::string_view(error.what()) == expected);
-        }
+      case 4:
+        ChangeFixedRows(input, grid, rows);
         break;
-      }
-      default: {
-        const int col = PickColumn(input);
-        const int row = input.ConsumeIntegralInRange(0, 2 * kMaxRow);
-        FUZZ_CHECK(grid.Cell(col, row) == Lookup(model, col, row));
+      default:
+        CheckOneCell(input, grid, model);
         break;
-      }
     }
     CheckAll(grid, model, rows);
   }
