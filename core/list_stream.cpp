@@ -45,10 +45,22 @@ std::size_t CutLength(const char* path, std::size_t size, int cuts) {
 // Turns each line of the block into its saved line: the shown fields as the
 // load stores them, the path cut unless the line is the header, joined by
 // semicolons and ended by CR LF.
+// Copies a field of `size` bytes in moves of 16, for short fields cheaper
+// than a call of memcpy each: up to 15 bytes past the field are read from
+// `from` and written to `to`, which the caller overwrites or never uses.
+void CopyField(char* to, const char* from, std::size_t size) {
+  if (size > 64) {
+    std::memcpy(to, from, size);
+    return;
+  }
+  for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, from + at, 16);
+}
+
 void CutAndJoin(StreamJob& job, int cuts) {
   static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
   std::array<std::size_t, kShownColumns> ends{};
   std::string withoutCr;
+  std::vector<char> fields;
   const char* p = job.lines.input.data();
   const char* const end = p + job.lines.size;
   std::size_t used = 0;
@@ -59,29 +71,31 @@ void CutAndJoin(StreamJob& job, int cuts) {
     const std::string_view line =
         LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr);
     p = feed ? lineEnd + 1 : end;
-    // The fields take no more than the line, the separators and the line
-    // end no more than the splitter's slack.
+    // The fields take no more than the line, and each copy's overrun, the
+    // separators and the line end no more than twice the splitter's slack.
     static_assert(kShownColumns + 1 <= kSplitSlack);
-    const std::size_t room = line.size() + kSplitSlack;
+    if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
+    const std::size_t room = line.size() + 2 * kSplitSlack;
     if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
-    char* out = job.text.data() + used;
-    SplitFields(line, kListSeparator, ends, out);
+    SplitFields(line, kListSeparator, ends, fields.data());
     const std::size_t pathBegin = ends[kPathColumn - 1];
     if (!(job.header && job.rows == 0)) {
       ends[kPathColumn] =
-          pathBegin + CutLength(out + pathBegin, ends[kPathColumn] - pathBegin, cuts);
+          pathBegin + CutLength(fields.data() + pathBegin, ends[kPathColumn] - pathBegin, cuts);
     }
-    // The fields lie one after another; from the last on, each moves up to
-    // make room for the separators before it.
-    for (std::size_t i = kShownColumns - 1; i > 0; --i) {
-      const std::size_t begin = ends[i - 1];
-      std::memmove(out + begin + i, out + begin, ends[i] - begin);
-      out[begin + i - 1] = kListSeparator;
+    char* const out = job.text.data() + used;
+    char* to = out;
+    std::size_t begin = 0;
+    for (const std::size_t fieldEnd : ends) {
+      CopyField(to, fields.data() + begin, fieldEnd - begin);
+      to += fieldEnd - begin;
+      *to++ = kListSeparator;
+      begin = fieldEnd;
     }
-    const std::size_t size = ends[kShownColumns - 1] + kShownColumns - 1;
-    out[size] = '\r';
-    out[size + 1] = '\n';
-    used += size + 2;
+    // The separator after the last field is not part of the line.
+    to[-1] = '\r';
+    *to++ = '\n';
+    used += static_cast<std::size_t>(to - out);
     ++job.rows;
   }
   job.size = used;
