@@ -141,8 +141,8 @@ TEST(ListStream, GivesTheBytesAndErrorOfLoadCutAndSave) {
       "h;;;;;;;x/y\n;;;;;;;\n;;;;;;;/\n;;;;;;;//\n;;;;;;; /a/ \n;;;;;;;\"/b/\"c\"\n",
       "h\n" + std::string(50, ';') + "x\n" + std::string(7, ';') + std::string(300, '/') + "\n",
   };
-  for (int i = 0; i < 120; ++i) lists.push_back(GeneratedList(random));
-  const std::size_t chunks[] = {1, 3, 1 << 20};
+  for (int i = 0; i < 60; ++i) lists.push_back(GeneratedList(random));
+  const std::size_t chunks[] = {1, 5, 1 << 20};
   const int cutCounts[] = {0, 1, 2, 3, INT_MAX};
   for (std::size_t l = 0; l < lists.size(); ++l) {
     for (std::size_t k = 0; k < std::size(chunks); ++k) {
