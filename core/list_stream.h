@@ -20,8 +20,9 @@ namespace listtrim {
 // came first. A target file is replaced only once the whole list is written
 // and keeps its bytes on any failure, stop or noted signal (see OutputFile).
 // A stream target (a descriptor's name) gets the rows as they come, so on a
-// failed load it holds the rows before the failing one; a list too short for
-// a header row leaves it empty.
+// failed load it holds the lines of the rows read whole before the failing
+// one; none while fewer than two are, as the first line is held back until a
+// second shows that the list has a row under its header.
 //
 // A target that can only be written in place needs the text's length before
 // its first byte: for it the list goes through a grid as in the window.
