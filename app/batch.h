@@ -6,14 +6,15 @@
 namespace listtrim {
 
 // The batch mode: the three steps without a window, through the same core.
-// Loads `input` into a grid as the window has it at start, cuts its path
-// column `cuts` times and saves it to `output`. The first failure ends the
-// run, so a failed load saves nothing, and a failed save leaves `output` as a
-// failed save in the window does.
+// Gives what loading `input` into a grid as the window has it at start,
+// cutting its path column `cuts` times and saving it to `output` gives, in
+// one streamed pass (StreamList) that holds a few blocks of the list at a
+// time. The first failure ends the run: a failed load or save leaves a file
+// `output` as a failed save in the window does.
 //
 // "-" as `input` reads standard input, as `output` writes standard output,
 // from where they stand and whatever they are (a pipe, a file). To a stream,
-// what was written before a failure stays.
+// what was written before a failure stays: the rows before a failing line.
 //
 // Returns nothing on success, or the text the error box would show for the
 // failure (UTF-8). Needs no display and no application object.

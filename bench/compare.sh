@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# listtrim --batch side by side with the same job done by mawk, by Python's
-# csv module, and with `wc -l` as the floor of reading the file once.
+# listtrim --batch side by side with the same job done by mawk and by
+# Python's csv module, with `wc -l` as the floor of reading the file once and
+# `cp` + `sync` of it as the floor of reading it, writing it and flushing it
+# to the disk, which a save does too.
 #
 # Usage: bench/compare.sh [LINES]      (default 1000000 data lines)
-# Environment: ROUNDS (default 3) runs of each, alternating;
+# Environment: ROUNDS (default 3) rounds of each mode;
+#              PAUSE (default 10) seconds of idle before each run of the
+#              "after a pause" mode; 0 leaves that mode out;
+#              PYTHON=0 leaves Python out (it takes 40 s at 10M lines);
 #              BUILD (default build-bench) the Release build folder, made here;
-#              TMPDIR where the lists go (about 2.3 x 250 MB at 1M lines).
+#              TMPDIR where the lists go (about 3.3 x 250 MB at 1M lines).
 #
 # The job: load the list, cut its eighth field at the last slash in every line
 # under the header, write the first eight fields joined by ";" with CR LF.
 # mawk's split is exact only without quotes and without blanks around the
-# separators, so all four run on such a variant of the sample list; listtrim
+# separators, so all run on such a variant of the sample list; listtrim
 # also runs on the sample list itself. The outputs of listtrim, mawk and
 # Python on the variant must be identical, or the script fails.
+#
+# Each round runs every job once, starting one job further along than the
+# round before, so that no job always follows the same one (a run after
+# Python's long one, or after a run that left the disk busy, starts colder).
+# The rounds run twice: back to back, and each run after PAUSE seconds of
+# idle, which is how a user starts the tool (a virtual machine's host may
+# take back memory the guest left idle, which the next run pays for).
 set -euo pipefail
 
 lines=${1:-1000000}
@@ -23,8 +35,10 @@ build=${BUILD:-$root/build-bench}
 for tool in mawk python3 /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
 done
-[[ $lines =~ ^[0-9]+$ && $rounds =~ ^[1-9][0-9]*$ ]] || {
-  echo "usage: compare.sh [LINES]   (ROUNDS=n, at least 1)" >&2
+pause=${PAUSE:-10}
+python=${PYTHON:-1}
+[[ $lines =~ ^[0-9]+$ && $rounds =~ ^[1-9][0-9]*$ && $pause =~ ^[0-9]+$ ]] || {
+  echo "usage: compare.sh [LINES]   (ROUNDS=n, at least 1; PAUSE=seconds)" >&2
   exit 2
 }
 
@@ -74,82 +88,117 @@ with open(sys.argv[1], newline="", encoding="latin-1") as source, \
         writer.writerow(row)
 EOF
 
-# name|command with IN and OUT in place of the files; paths quoted for bash -c
+# name|file|command with IN and OUT in place of the files; paths quoted for bash -c
 q() { printf '%q' "$1"; }
 jobs=(
-  "listtrim --batch|$(q "$listtrim") --batch IN OUT"
-  "mawk|mawk -f $(q "$work/cut.awk") IN > OUT"
-  "python3 csv|python3 $(q "$work/cut.py") IN OUT"
-  "wc -l|wc -l IN > OUT"
+  "listtrim --batch|sample|$(q "$listtrim") --batch IN OUT"
+  "listtrim --batch|variant|$(q "$listtrim") --batch IN OUT"
+  "mawk|variant|mawk -f $(q "$work/cut.awk") IN > OUT"
+  "wc -l|variant|wc -l IN > OUT"
+  "cp + sync|variant|cp IN OUT && sync OUT"
 )
+[[ $python == 0 ]] || jobs+=("python3 csv|variant|python3 $(q "$work/cut.py") IN OUT")
+name_of() { echo "${1%%|*}"; }
+file_of() { local rest=${1#*|}; echo "${rest%%|*}"; }
+command_of() { local rest=${1#*|}; echo "${rest#*|}"; }
 
-# Runs job $1 on file $2 once; appends "wall_us peak_kb cpu_s" to $work/$3.
+# Runs job $1 once; appends "wall_us peak_kb cpu_s" to $work/$2.
 measure() {
-  local command=${1//IN/$(q "$2")}
+  local command
+  command=$(command_of "$1")
+  command=${command//IN/$(q "$work/$(file_of "$1").csv")}
   command=${command//OUT/$(q "$work/out.csv")}
   local start end
   rm -f "$work/out.csv"
   start=$(date +%s%N)
   /usr/bin/time -f '%M %U %S' -o "$work/usage" bash -c "$command"
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $(awk '{ print $1, $2 + $3 }' "$work/usage")" >> "$work/$3"
+  echo "$(( (end - start) / 1000 )) $(awk '{ print $1, $2 + $3 }' "$work/usage")" >> "$work/$2"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The outputs on the variant, compared once before any timing.
-for job in "${jobs[@]:0:3}"; do
-  name=${job%%|*}
-  command=${job#*|}
+check() {  # job index, name of the output
+  local command
+  command=$(command_of "${jobs[$1]}")
   command=${command//IN/$(q "$work/variant.csv")}
-  bash -c "${command//OUT/$(q "$work/check-${name%% *}.csv")}"
-done
+  bash -c "${command//OUT/$(q "$work/check-$2.csv")}"
+}
+check 1 listtrim
+check 2 mawk
 cmp "$work/check-listtrim.csv" "$work/check-mawk.csv" ||
   { echo "compare.sh: listtrim and mawk differ on the variant" >&2; exit 1; }
-cmp "$work/check-listtrim.csv" "$work/check-python3.csv" ||
-  { echo "compare.sh: listtrim and Python differ on the variant" >&2; exit 1; }
+if [[ $python != 0 ]]; then
+  check 5 python3
+  cmp "$work/check-listtrim.csv" "$work/check-python3.csv" ||
+    { echo "compare.sh: listtrim and Python differ on the variant" >&2; exit 1; }
+fi
 rm -f "$work"/check-*.csv
 
 cat "$work/sample.csv" "$work/variant.csv" > /dev/null  # a warm cache for everyone
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# The empty runs, then the rounds, each job once per round.
+# The empty runs (a two-line list), then the rounds of each mode.
 for i in "${!jobs[@]}"; do
-  measure "${jobs[$i]#*|}" "$work/tiny.csv" "empty-$i"
+  command=$(command_of "${jobs[$i]}")
+  command=${command//IN/$(q "$work/tiny.csv")}
+  command=${command//OUT/$(q "$work/out.csv")}
+  /usr/bin/time -f '%M' -o "$work/usage" bash -c "$command"
+  cat "$work/usage" >> "$work/empty-$i"
 done
-for _ in $(seq "$rounds"); do
-  measure "${jobs[0]#*|}" "$work/sample.csv" "sample"
-  for i in "${!jobs[@]}"; do
-    measure "${jobs[$i]#*|}" "$work/variant.csv" "variant-$i"
+modes=(back)
+(( pause > 0 )) && modes+=(pause)
+count=${#jobs[@]}
+for mode in "${modes[@]}"; do
+  for round in $(seq 0 $((rounds - 1))); do
+    for k in $(seq 0 $((count - 1))); do
+      i=$(( (round + k) % count ))
+      [[ $mode == pause ]] && sleep "$pause"
+      measure "${jobs[$i]}" "$mode-$i"
+    done
   done
 done
 
 size=$(stat -c %s "$work/variant.csv")
 sample_size=$(stat -c %s "$work/sample.csv")
-mawk_us=$(cut -d' ' -f1 "$work/variant-1" | median)
 
 echo "listtrim compare.sh: $lines data lines, $rounds rounds, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)," \
      "$(free -g | awk '/^Mem:/ { print $2 }') GB, $(uname -sr)"
 echo "Variant: $size bytes; sample list: $sample_size bytes; load average before: $load"
-echo
-echo "| run | file | median time | ratio to mawk | CPU (user + sys) | peak RSS | peak RSS / file | above empty run / file |"
-echo "|---|---|---|---|---|---|---|---|"
-row() {  # name, file label, results file, empty results file, file size
-  local us kb cpu empty_kb
-  us=$(cut -d' ' -f1 "$work/$3" | median)
-  kb=$(cut -d' ' -f2 "$work/$3" | median)
-  cpu=$(cut -d' ' -f3 "$work/$3" | median)
-  empty_kb=$(cut -d' ' -f2 "$work/$4" | median)
-  awk -v n="$1" -v f="$2" -v us="$us" -v m="$mawk_us" -v cpu="$cpu" -v kb="$kb" -v e="$empty_kb" \
-    -v s="$5" 'BEGIN { printf "| %s | %s | %.2f s | %.2f | %.2f s | %.0f MB | %.2f | %.2f |\n",
-                       n, f, us / 1e6, us / m, cpu, kb / 1024, kb * 1024 / s, (kb - e) * 1024 / s }'
-}
-row "listtrim --batch" "sample" sample empty-0 "$sample_size"
-for i in "${!jobs[@]}"; do
-  row "${jobs[$i]%%|*}" "variant" "variant-$i" "empty-$i" "$size"
+for mode in "${modes[@]}"; do
+  mawk_us=$(cut -d' ' -f1 "$work/$mode-2" | median)
+  floor_us=$(cut -d' ' -f1 "$work/$mode-4" | median)
+  echo
+  if [[ $mode == back ]]; then
+    echo "Back to back:"
+  else
+    echo "Each run after $pause s of idle:"
+  fi
+  echo
+  echo "| run | file | median time | ratio to mawk | ratio to cp + sync | CPU (user + sys) | peak RSS | peak RSS / file | above empty run / file |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  for i in "${!jobs[@]}"; do
+    file=$(file_of "${jobs[$i]}")
+    bytes=$size
+    [[ $file == sample ]] && bytes=$sample_size
+    us=$(cut -d' ' -f1 "$work/$mode-$i" | median)
+    kb=$(cut -d' ' -f2 "$work/$mode-$i" | median)
+    cpu=$(cut -d' ' -f3 "$work/$mode-$i" | median)
+    empty_kb=$(median < "$work/empty-$i")
+    awk -v n="$(name_of "${jobs[$i]}")" -v f="$file" -v us="$us" -v m="$mawk_us" -v c="$floor_us" \
+      -v cpu="$cpu" -v kb="$kb" -v e="$empty_kb" -v s="$bytes" \
+      'BEGIN { printf "| %s | %s | %.2f s | %.2f | %.2f | %.2f s | %.0f MB | %.3f | %.3f |\n",
+                      n, f, us / 1e6, us / m, us / c, cpu, kb / 1024, kb * 1024 / s,
+                      (kb - e) * 1024 / s }'
+  done
+  echo
+  echo "All runs, wall seconds: $(for i in "${!jobs[@]}"; do
+    printf '%s (%s): %s; ' "$(name_of "${jobs[$i]}")" "$(file_of "${jobs[$i]}")" \
+      "$(cut -d' ' -f1 "$work/$mode-$i" | awk '{ printf "%.2f ", $1 / 1e6 }')"; done)"
 done
 echo
 echo "Times are wall-clock medians, warm cache; CPU time and peak RSS from GNU time, medians too."
 echo "Empty runs (2 lines): $(for i in "${!jobs[@]}"; do
-  printf '%s %s KB; ' "${jobs[$i]%%|*}" "$(cut -d' ' -f2 "$work/empty-$i" | median)"; done)"
+  printf '%s %s KB; ' "$(name_of "${jobs[$i]}")" "$(median < "$work/empty-$i")"; done)"

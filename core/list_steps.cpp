@@ -21,8 +21,6 @@ namespace {
 // cost nothing.
 constexpr int kRowsPerReport = 4096;
 
-constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
-
 bool DueForReport(int row) { return row % kRowsPerReport == 0; }
 
 // For a step that counts rows, as the cut and the save do.

@@ -32,6 +32,8 @@ inline constexpr int kDefaultRowHeight = 18;
 inline constexpr int kPathColumn = 7;
 // The most lines a list may have: the grid counts its rows in an int.
 inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
+// The failure of a load of more lines than that.
+inline constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 
 // Step 1: reads the list file `fileName` into `liste`, one row per line, the
 // first line as the fixed header row; then widens the path column.

@@ -67,6 +67,9 @@ class OutputFile {
   // next call.
   char* Room(std::size_t size);
   void Commit(std::size_t size) { used_ += size; }
+  // Sends what the buffer holds on to the target now: to a stream, whose
+  // reader keeps what came before a failure.
+  void Flush();
   void Close();
 
   // How the text is being written.
@@ -83,7 +86,6 @@ class OutputFile {
   int NameReplacement(const std::string& name);
   bool NameUnnamedReplacement();
   void CopyReplacementInPlace();
-  void Flush();
   void WriteOut(const char* bytes, std::size_t size);
   void CheckSignals() const;
   [[noreturn]] void Fail(int error);

@@ -7,9 +7,18 @@
 #include <cerrno>
 
 #include "core/errors.h"
+#include "core/progress.h"
+#include "core/save_signals.h"
 
 namespace listtrim {
 namespace {
+
+// A read that waits on a pipe or a terminal while a save's signal guard
+// lives (the batch mode reads as it writes) ends when a signal is noted,
+// instead of waiting for input that may never come.
+void StopOnSaveSignal() {
+  if (SaveSignalCaught() != 0) throw StepCancelled();
+}
 
 // POSIX says "no such file" both for a missing file and for a missing folder
 // on its way; the file layer tells the two apart.
@@ -87,6 +96,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     const ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
+    StopOnSaveSignal();
   }
 }
 
@@ -123,6 +133,7 @@ std::size_t DescriptorSource::Read(char* buffer, std::size_t size) {
     const ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw EInOutError(IoCodeFromErrno(errno, io_code::kReadFault));
+    StopOnSaveSignal();
   }
 }
 

@@ -1,17 +1,21 @@
 // The whole of a load, two cuts and a save before and after them, on
 // arbitrary bytes, against the reference rules: the grid's shown cells and
 // the saved file's bytes must be the reference's. Columns 8 to 41 are neither
-// shown nor saved, so they are not compared.
+// shown nor saved, so they are not compared. Then the batch mode's streamed
+// pass against the same steps through a grid, with a cut count, read sizes
+// and a failing read taken from the bytes: the same error, the same file.
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -20,6 +24,7 @@
 #include "core/cell_grid.h"
 #include "core/errors.h"
 #include "core/list_steps.h"
+#include "core/list_stream.h"
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/reference.h"
@@ -67,6 +72,55 @@ void CheckGrid(const listtrim::CellGrid& grid, const std::vector<Row>& rows) {
 void SaveAndCompare(const listtrim::CellGrid& grid, const std::vector<Row>& rows) {
   listtrim::SaveList(grid, OutputName());
   FUZZ_CHECK(ReadFile(OutputName()) == Saved(rows));
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const listtrim::Exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// Load, `cuts` cuts and save as the window runs them; the cuts stop once one
+// changes nothing, as every later one would change nothing either.
+void ThroughGrid(listtrim::ByteSource& source, int cuts, const std::string& target) {
+  listtrim::CellGrid grid(kShown, 120, 18);
+  listtrim::LoadList(grid, source);
+  for (int i = 0; i < cuts; ++i) {
+    std::vector<std::string> before;
+    before.reserve(static_cast<std::size_t>(grid.RowCount()));
+    for (int r = 0; r < grid.RowCount(); ++r) before.emplace_back(grid.Cell(kPathColumn, r));
+    listtrim::CutPathColumn(grid);
+    bool changed = false;
+    for (int r = 0; r < grid.RowCount(); ++r) changed |= grid.Cell(kPathColumn, r) != before[r];
+    if (!changed) break;
+  }
+  listtrim::SaveList(grid, target);
+}
+
+void CompareStreamed(std::string_view text) {
+  const auto first = static_cast<unsigned char>(text.empty() ? 0 : text.front());
+  const auto last = static_cast<unsigned char>(text.empty() ? 0 : text.back());
+  const int cuts = first % 5 == 4 ? INT_MAX : first % 5;
+  const std::vector<std::size_t> reads = {std::size_t{1} + last % 64, std::size_t{1} + first};
+  const std::size_t failAt = (first & 0x80) != 0
+                                 ? (std::size_t{last} * 31) % (text.size() + 1)
+                                 : listtrim::testing_support::FakeSource::kNeverFails;
+  const std::string streamed = OutputName() + ".streamed";
+  const std::string oldText = "old text\n";
+  for (const std::string& target : {OutputName(), streamed}) {
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << oldText;
+  }
+  listtrim::testing_support::FakeSource reference(text, reads, failAt);
+  const std::string expected = ErrorOf([&] { ThroughGrid(reference, cuts, OutputName()); });
+  listtrim::testing_support::FakeSource source(text, reads, failAt);
+  const std::string actual = ErrorOf([&] { listtrim::StreamList(source, streamed, cuts); });
+  FUZZ_CHECK(actual == expected);
+  FUZZ_CHECK(ReadFile(streamed) == ReadFile(OutputName()));
+  FUZZ_CHECK(source.Closed() == reference.Closed());
+  (void)std::remove(streamed.c_str());
 }
 
 }  // namespace
@@ -124,5 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckGrid(grid, rows);
   }
   SaveAndCompare(grid, rows);
+
+  CompareStreamed(text);
   return 0;
 }
