@@ -142,10 +142,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   MakeFindDialog();
   MakeHistoryActions();
-  auto* pathKeys = new PathFieldKeys(datei);
-  for (QToolButton* step : {SpeedButton1, SpeedButton2}) {
-    connect(step, &QAbstractButton::clicked, pathKeys, &PathFieldKeys::EndTyping);
-  }
   ShowHistory();
 }
 
@@ -176,6 +172,10 @@ void TForm1::MakeHistoryActions() {
           [this] { Application->CallHandler([this] { UndoClick(); }); });
   connect(redoAction, &QAction::triggered, this,
           [this] { Application->CallHandler([this] { RedoClick(); }); });
+  auto* pathKeys = new PathFieldKeys(datei);
+  for (QToolButton* step : {SpeedButton1, SpeedButton2}) {
+    connect(step, &QAbstractButton::clicked, pathKeys, &PathFieldKeys::EndTyping);
+  }
 }
 
 void TForm1::ShowHistory() {
