@@ -19,7 +19,7 @@ export CTEST_PARALLEL_LEVEL := $(CMAKE_BUILD_PARALLEL_LEVEL)
 # Each build tree is a preset in CMakePresets.json: default (build/), asan,
 # tsan, fuzz, tidy and bench (build-<name>/). A workflow preset configures,
 # builds and, where it has tests, runs them.
-.PHONY: run test program install package setup bench sanitize tsan fuzz tidy format-check \
+.PHONY: run test program install package setup bench sanitize tsan fuzz tidy tidy-all format-check \
         format clean
 
 run: program
@@ -66,14 +66,21 @@ fuzz-%:
 	  tail -n 60 build-fuzz/$*.log; exit 1; \
 	fi
 
-# clang-tidy with .clang-tidy on every .cpp of ours, each finding an error.
-# The build trees are only configured, for their compile_commands.json.
-TIDY_SOURCES = git ls-files 'core/*.cpp' 'platform/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp'
+# clang-tidy with .clang-tidy on every .cpp of ours, each finding an error;
+# `make tidy` leaves out the widget tests, whose Qt and GoogleTest macros make
+# them the slowest by far, `make tidy-all` takes them too. The build trees are
+# only configured, for their compile_commands.json.
+TIDY = xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 --quiet -p
+WIDGET_TESTS = 'tests/platform/*.cpp' 'tests/app/*.cpp'
 
 tidy: setup
 	cmake --preset tidy > /dev/null && cmake --preset fuzz > /dev/null
-	$(TIDY_SOURCES) | xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 -p build-tidy --quiet
-	git ls-files 'fuzz/*.cpp' | xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 -p build-fuzz --quiet
+	git ls-files 'core/*.cpp' 'platform/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
+	  $(WIDGET_TESTS:'%'=':!%') | $(TIDY) build-tidy
+	git ls-files 'fuzz/*.cpp' | $(TIDY) build-fuzz
+
+tidy-all: tidy
+	git ls-files $(WIDGET_TESTS) | $(TIDY) build-tidy
 
 format-check: setup
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
