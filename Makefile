@@ -40,8 +40,8 @@ bench: setup
 sanitize: setup
 	cmake --workflow --preset asan
 
-# The core's tests again with ThreadSanitizer: a load splits lines on other
-# threads.
+# The core's tests again with ThreadSanitizer: a load and the batch mode split
+# lines on other threads. Not the tests of what only ever runs on one thread.
 tsan: setup
 	cmake --workflow --preset tsan
 
