@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -435,10 +436,15 @@ class MainFormProgressTest : public MainFormTest {
     const QString paths[] = {"/daten/" + n + "/liste.csv", "/daten/" + n, "/daten", ""};
     return {"n" + n, "v" + n, "Ort", "PLZ", "Str. " + n, "Tel", n, paths[cuts]};
   }
-  static std::vector<QStringList> LongList(int cuts = 0) {
-    std::vector<QStringList> lines;
-    lines.reserve(kLines);
-    for (int r = 0; r < kLines; ++r) lines.push_back(Line(r, cuts));
+  // Made once for each number of cuts (0 to 3): the tests compare with it
+  // after every step.
+  static const std::vector<QStringList>& LongList(int cuts = 0) {
+    static std::array<std::vector<QStringList>, 4> made;
+    std::vector<QStringList>& lines = made.at(static_cast<std::size_t>(cuts));
+    if (lines.empty()) {
+      lines.reserve(kLines);
+      for (int r = 0; r < kLines; ++r) lines.push_back(Line(r, cuts));
+    }
     return lines;
   }
   static QByteArray Bytes(const std::vector<QStringList>& lines) {
