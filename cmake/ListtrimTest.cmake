@@ -40,12 +40,15 @@ endfunction()
 # listtrim_add_x_test(NAME name SCRIPT script)
 # A script that drives the real program in a virtual X server (xvfb-run),
 # given the program's path; one at a time, as they share the display's focus.
+# -noreset: by default the server resets when its last client goes, and drops
+# a client that connects during the reset, such as the next program a script
+# starts right after killing the one before.
 function(listtrim_add_x_test)
   cmake_parse_arguments(ARG "" "NAME;SCRIPT" "" ${ARGN})
   find_program(XVFB_RUN xvfb-run REQUIRED)
   find_program(XDOTOOL xdotool REQUIRED)
   add_test(NAME ${ARG_NAME}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" ${ARG_SCRIPT}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24 -noreset" ${ARG_SCRIPT}
                    $<TARGET_FILE:listtrim>)
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endfunction()

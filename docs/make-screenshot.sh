@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${LISTTRIM_IN_XVFB:-}" ]; then
   command -v import >/dev/null || { echo "needs ImageMagick: apt-get install imagemagick" >&2; exit 1; }
-  LISTTRIM_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x900x24" "$0" "$@"
+  LISTTRIM_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x900x24 -noreset" "$0" "$@"
 fi
 
 ./build/listtrim &
