@@ -42,9 +42,6 @@ std::size_t CutLength(const char* path, std::size_t size, int cuts) {
   return size;
 }
 
-// Turns each line of the block into its saved line: the shown fields as the
-// load stores them, the path cut unless the line is the header, joined by
-// semicolons and ended by CR LF.
 // Copies a field of `size` bytes in moves of 16, for short fields cheaper
 // than a call of memcpy each: up to 15 bytes past the field are read from
 // `from` and written to `to`, which the caller overwrites or never uses.
@@ -56,21 +53,16 @@ void CopyField(char* to, const char* from, std::size_t size) {
   for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, from + at, 16);
 }
 
+// Turns each line of the block into its saved line: the shown fields as the
+// load stores them, the path cut unless the line is the header, joined by
+// semicolons and ended by CR LF.
 void CutAndJoin(StreamJob& job, int cuts) {
   static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
   std::array<std::size_t, kShownColumns> ends{};
-  std::string withoutCr;
   std::vector<char> fields;
-  const char* p = job.lines.input.data();
-  const char* const end = p + job.lines.size;
   std::size_t used = 0;
   job.rows = 0;
-  while (p < end) {
-    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
-    const std::string_view line =
-        LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr);
-    p = feed ? lineEnd + 1 : end;
+  ForEachLine(job.lines, [&](std::string_view line) {
     // The fields take no more than the line, and each copy's overrun, the
     // separators and the line end no more than twice the splitter's slack.
     static_assert(kShownColumns + 1 <= kSplitSlack);
@@ -97,7 +89,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
     *to++ = '\n';
     used += static_cast<std::size_t>(to - out);
     ++job.rows;
-  }
+  });
   job.size = used;
 }
 
