@@ -30,6 +30,7 @@
 #include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/random_list.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -37,6 +38,7 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::RandomList;
 using testing_support::TempFolder;
 
 constexpr const char* kOldText = "old text\n";
@@ -104,27 +106,6 @@ std::string FirstLines(const std::string& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-// Lists from pieces that meet every rule: separators, quotes, blanks, lone
-// CRs, both line ends, 26 at and after a line start, NUL and high bytes,
-// paths of several slashes, long fields.
-std::string GeneratedList(std::mt19937& random) {
-  const char* const pieces[] = {";",  "\"",      "\";",  " ",       "\t",   "\r",    "\r\n",
-                                "\n", "\x1a",    "\0",   "\xe4",    "/a/b", "/",     "x/y/z/",
-                                "w",  "\"q;q\"", "  x ", ";;;;;;;", "\"\"", "\\b\\c"};
-  std::string text;
-  const std::size_t count = random() % 150;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t k = random() % std::size(pieces);
-    if (k == 9) {
-      text.push_back('\0');
-    } else {
-      text += pieces[k];
-    }
-    if (random() % 50 == 0) text += std::string(random() % 700, 'L');
-  }
-  return text;
-}
-
 TEST(ListStream, GivesTheBytesAndErrorOfLoadCutAndSave) {
   std::mt19937 random(1412);
   std::vector<std::string> lists = {
@@ -141,7 +122,7 @@ TEST(ListStream, GivesTheBytesAndErrorOfLoadCutAndSave) {
       "h;;;;;;;x/y\n;;;;;;;\n;;;;;;;/\n;;;;;;;//\n;;;;;;; /a/ \n;;;;;;;\"/b/\"c\"\n",
       "h\n" + std::string(50, ';') + "x\n" + std::string(7, ';') + std::string(300, '/') + "\n",
   };
-  for (int i = 0; i < 60; ++i) lists.push_back(GeneratedList(random));
+  for (int i = 0; i < 60; ++i) lists.push_back(RandomList(random));
   const std::size_t chunks[] = {1, 5, 1 << 20};
   const int cutCounts[] = {0, 1, 2, 3, INT_MAX};
   for (std::size_t l = 0; l < lists.size(); ++l) {
@@ -173,7 +154,7 @@ std::thread StartFewThreads(std::function<void()> body) {
 TEST(ListStream, LargeListsComeOutInOrderOnAnyNumberOfThreads) {
   std::mt19937 random(2026);
   std::string bytes;
-  while (bytes.size() < (std::size_t{3} << 20)) bytes += GeneratedList(random) + "\n";
+  while (bytes.size() < (std::size_t{3} << 20)) bytes += RandomList(random) + "\n";
   // A 26 stays only inside lines, where it is an ordinary byte.
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (bytes[at] == '\x1a' && (at == 0 || bytes[at - 1] == '\n')) bytes[at] = 'Z';

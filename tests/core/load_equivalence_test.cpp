@@ -18,6 +18,7 @@
 #include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/random_list.h"
 #include "tests/support/reference.h"
 
 namespace listtrim {
@@ -25,6 +26,7 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::RandomList;
 
 // A grid as a user may have it before a load: some rows and texts, also in
 // hidden rows and in columns beyond 41.
@@ -51,24 +53,6 @@ std::string Visible(const CellGrid& grid) {
   return text;
 }
 
-std::string GeneratedList(std::mt19937& random) {
-  const char* const pieces[] = {";",       "\"",   "\";",  " ",    "\t",   "\r",   "\r\n",
-                                "\n",      "\x1a", "\0",   "\xe4", "\xff", "/a/b", "wort",
-                                "\"q;q\"", "  x ", "\"\"", ";;;;", "z"};
-  std::string text;
-  const std::size_t count = random() % 120;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t k = random() % std::size(pieces);
-    if (k == 9) {
-      text.push_back('\0');
-    } else {
-      text += pieces[k];
-    }
-    if (random() % 40 == 0) text += std::string(random() % 600, 'L');  // a long field
-  }
-  return text;
-}
-
 TEST(LoadEquivalence, LoadsAsTakeFieldAndSetRowDid) {
   std::mt19937 random(424242);
   std::vector<std::string> lists = {
@@ -79,7 +63,7 @@ TEST(LoadEquivalence, LoadsAsTakeFieldAndSetRowDid) {
       "h\na\x1a;b\r\r\nc\r",
       "\"a;b\";c;d;e;f;g;h;\"/x/y\";i;j\n" + std::string(50, ';') + "x\n\n",
   };
-  for (int i = 0; i < 150; ++i) lists.push_back(GeneratedList(random));
+  for (int i = 0; i < 150; ++i) lists.push_back(RandomList(random));
   const std::size_t chunks[] = {1, 2, 3, 16, 17, 1 << 20};
   for (std::size_t l = 0; l < lists.size(); ++l) {
     const std::string& bytes = lists[l];
@@ -129,7 +113,7 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
   std::mt19937 random(20261215);
   std::string bytes;
   while (bytes.size() < (std::size_t{3} << 20)) {
-    bytes += GeneratedList(random);
+    bytes += RandomList(random);
     bytes += random() % 2 ? "\r\n" : "\n";
   }
   // A 26 stays only inside lines, where it is an ordinary byte.
@@ -191,7 +175,7 @@ std::thread StartFewThreads(std::function<void()> body) {
 TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
   std::mt19937 random(1105);
   std::string bytes;
-  while (bytes.size() < (std::size_t{2} << 20)) bytes += GeneratedList(random) + "\n";
+  while (bytes.size() < (std::size_t{2} << 20)) bytes += RandomList(random) + "\n";
   for (const std::size_t failAt : {FakeSource::kNeverFails, (std::size_t{3} << 19) + 5}) {
     CellGrid expected(8, 120, 18);
     Prepare(expected, 2);
