@@ -11,24 +11,13 @@
 #include "core/cell_grid.h"
 #include "core/cell_search.h"
 #include "core/list_steps.h"
+#include "tests/support/pattern_of.h"
 
 namespace listtrim::bench {
 namespace {
 
 using benchmark::Counter;
-
-// What FindQuery makes of an ASCII text: one choice per character, or both
-// cases of a letter.
-CellQuery AsciiQuery(std::string_view text, bool matchCase) {
-  BytePattern pattern;
-  for (const char c : text) {
-    auto& unit = pattern.units.emplace_back();
-    unit.emplace_back(1, c);
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!matchCase && letter) unit.emplace_back(1, static_cast<char>(c ^ 0x20));
-  }
-  return {pattern, pattern};
-}
+using testing_support::PatternOf;
 
 // One grid for every case: loading ten million lines takes longer than all
 // the searches.
@@ -49,7 +38,8 @@ const CellGrid& Loaded(int rows) {
 void BM_FindNothing(benchmark::State& state, std::string_view text, bool matchCase) {
   const int rows = static_cast<int>(state.range(0));
   const CellGrid& liste = Loaded(rows);
-  const CellQuery query = AsciiQuery(text, matchCase);
+  const BytePattern pattern = PatternOf(text, matchCase);
+  const CellQuery query{pattern, pattern};
   for ([[maybe_unused]] auto _ : state) {
     const std::optional<CellPlace> found = FindCell(liste, query, 1, 8, std::nullopt);
     if (found) state.SkipWithError("found a text the sample never holds");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/shown_text.h"
+#include "tests/support/pattern_of.h"
 
 namespace listtrim {
 
@@ -18,21 +19,10 @@ void PrintTo(const CellPlace& place, std::ostream* out) {
 
 namespace {
 
-// A pattern of one choice per byte of `text`, or of both cases for an ASCII
-// letter.
-BytePattern Pattern(std::string_view text, bool matchCase = true) {
-  BytePattern pattern;
-  for (const char c : text) {
-    auto& unit = pattern.units.emplace_back();
-    unit.emplace_back(1, c);
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!matchCase && letter) unit.emplace_back(1, static_cast<char>(c ^ 0x20));
-  }
-  return pattern;
-}
+using testing_support::PatternOf;
 
 CellQuery Same(std::string_view text, bool matchCase = true) {
-  return {Pattern(text, matchCase), Pattern(text, matchCase)};
+  return {PatternOf(text, matchCase), PatternOf(text, matchCase)};
 }
 
 // Row 0 is the header, as after a load.
@@ -93,10 +83,12 @@ TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
       {"beyond_the_shown_bytes", Same("tail"), std::nullopt},
       {"shown_part_of_a_long_cell", Same("xx"), CellPlace{0, 2}},
       // The same umlaut in both encodings, each pattern only where it applies.
-      {"cp1252_cell", {Pattern("\xc3\xbc"), Pattern("\xfc")}, CellPlace{0, 3}},
-      {"cp1252_pattern_not_in_utf8_cell", {Pattern("zz"), Pattern("\xfc")}, CellPlace{0, 3}},
-      {"utf8_pattern_not_in_cp1252_cell", {Pattern("\xc3\xbc"), Pattern("zz")}, CellPlace{1, 3}},
-      {"character_not_in_cp1252", {Pattern("\xc3\xbc"), BytePattern{{{}}}}, CellPlace{1, 3}},
+      {"cp1252_cell", {PatternOf("\xc3\xbc"), PatternOf("\xfc")}, CellPlace{0, 3}},
+      {"cp1252_pattern_not_in_utf8_cell", {PatternOf("zz"), PatternOf("\xfc")}, CellPlace{0, 3}},
+      {"utf8_pattern_not_in_cp1252_cell",
+       {PatternOf("\xc3\xbc"), PatternOf("zz")},
+       CellPlace{1, 3}},
+      {"character_not_in_cp1252", {PatternOf("\xc3\xbc"), BytePattern{{{}}}}, CellPlace{1, 3}},
       {"nothing_sought", {}, std::nullopt},
       {"case_kept", Same("AB"), std::nullopt},
       {"case_ignored", Same("AB", false), CellPlace{0, 1}},
