@@ -53,64 +53,106 @@ class Compiled {
   std::vector<std::array<bool, 256>> first_;
 };
 
-// Finds, in a range of bytes, the next byte that can begin a match: with one
-// such byte, memchr; with a few, as a search that ignores case has for a
-// letter, 16 bytes at a time against each of them; with more, a table.
-class FirstBytes {
+// Finds, in a range of bytes, the next place where a match can begin: where
+// a byte that can begin one is followed by a byte that can come second in
+// one (a pair far rarer in a list than either byte alone), or, for a
+// pattern of a single byte, where that byte is. With a few bytes of each
+// kind, as a search that ignores case has for a letter, 16 places at a time;
+// else a byte at a time against a table.
+class Starts {
  public:
-  explicit FirstBytes(const CellQuery& query) {
+  explicit Starts(const CellQuery& query) {
     for (const BytePattern* pattern : {&query.utf8, &query.cp1252}) {
       if (Impossible(*pattern)) continue;
       for (const std::string& choice : pattern->units.front()) {
         if (choice.empty()) continue;
-        const auto byte = static_cast<unsigned char>(choice.front());
-        if (!table_[byte]) bytes_.push_back(byte);
-        table_[byte] = true;
+        Add(first_, choice[0]);
+        if (choice.size() >= 2) {
+          Add(second_, choice[1]);
+        } else if (pattern->units.size() >= 2) {
+          for (const std::string& next : pattern->units[1]) {
+            if (!next.empty()) Add(second_, next[0]);
+          }
+        } else {
+          pairs_ = false;  // a match of one byte: no second byte to ask for
+        }
       }
     }
   }
 
-  bool None() const { return bytes_.empty(); }
+  // Whether no place can begin a match.
+  bool None() const { return first_.bytes.empty() || (pairs_ && second_.bytes.empty()); }
 
-  // The first candidate in [from, end), or `end`.
+  // The first place in [from, end) where a match can begin, or `end`.
   const char* Next(const char* from, const char* end) const {
     if (from >= end) return end;
-    if (bytes_.size() == 1) {
-      const void* hit = std::memchr(from, bytes_.front(), static_cast<std::size_t>(end - from));
-      return hit ? static_cast<const char*>(hit) : end;
+    if (!pairs_) {
+      if (first_.bytes.size() == 1) {
+        const void* hit =
+            std::memchr(from, first_.bytes.front(), static_cast<std::size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+      }
+      while (from < end && !first_.table[static_cast<unsigned char>(*from)]) ++from;
+      return from;
     }
+    // A pair needs its second byte before `end`.
+    const char* const last = end - 1;
 #ifdef __SSE2__
-    if (bytes_.size() <= kVectorBytes) from = NextInBlocks(from, end);
+    if (first_.bytes.size() <= kVectorBytes && second_.bytes.size() <= kVectorBytes) {
+      from = NextInBlocks(from, last);
+    }
 #endif
-    while (from < end && !table_[static_cast<unsigned char>(*from)]) ++from;
-    return from;
+    for (; from < last; ++from) {
+      if (first_.table[static_cast<unsigned char>(from[0])] &&
+          second_.table[static_cast<unsigned char>(from[1])]) {
+        return from;
+      }
+    }
+    return end;
   }
 
  private:
+  struct ByteSet {
+    std::array<bool, 256> table{};
+    std::vector<unsigned char> bytes;
+  };
+
+  static void Add(ByteSet& set, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!set.table[byte]) set.bytes.push_back(byte);
+    set.table[byte] = true;
+  }
+
 #ifdef __SSE2__
   static constexpr std::size_t kVectorBytes = 4;
 
-  // Skips the whole blocks of 16 bytes that hold no candidate; the first
-  // one that does, and the rest under 16 bytes, are left to the table.
-  const char* NextInBlocks(const char* from, const char* end) const {
-    __m128i sought[kVectorBytes];
+  // Whether each of 16 bytes is one of the set's (at most kVectorBytes).
+  static __m128i In(const ByteSet& set, __m128i block) {
+    __m128i hits = _mm_setzero_si128();
     for (std::size_t i = 0; i < kVectorBytes; ++i) {
-      sought[i] = _mm_set1_epi8(static_cast<char>(bytes_[std::min(i, bytes_.size() - 1)]));
+      const auto byte = set.bytes[std::min(i, set.bytes.size() - 1)];
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(byte))));
     }
-    for (; end - from >= 16; from += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      __m128i hits = _mm_cmpeq_epi8(block, sought[0]);
-      for (std::size_t i = 1; i < kVectorBytes; ++i) {
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, sought[i]));
-      }
-      if (const int mask = _mm_movemask_epi8(hits)) return from + __builtin_ctz(mask);
+    return hits;
+  }
+
+  // Skips the whole blocks of 16 places before `last` that hold no pair;
+  // the first one that does, and the rest under 16 places, are left to the
+  // tables.
+  const char* NextInBlocks(const char* from, const char* last) const {
+    for (; last - from >= 16; from += 16) {
+      const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+      const __m128i pairs = _mm_and_si128(In(first_, firsts), In(second_, seconds));
+      if (_mm_movemask_epi8(pairs) != 0) return from;
     }
     return from;
   }
 #endif
 
-  std::array<bool, 256> table_{};
-  std::vector<unsigned char> bytes_;
+  ByteSet first_;
+  ByteSet second_;
+  bool pairs_ = true;
 };
 
 class RowSearch {
@@ -122,9 +164,9 @@ class RowSearch {
         utf8Possible_(!Impossible(query.utf8)),
         cp1252Possible_(!Impossible(query.cp1252)),
         samePatterns_(query.utf8.units == query.cp1252.units),
-        first_(query) {}
+        starts_(query) {}
 
-  bool Hopeless() const { return first_.None() || cols_ == 0; }
+  bool Hopeless() const { return starts_.None() || cols_ == 0; }
 
   // The first column from `fromCol` on of the row whose shown bytes contain
   // the query, or -1.
@@ -137,7 +179,7 @@ class RowSearch {
     const char* const from = record.Text(fromCol).data();
     const std::string_view last = record.Text(shown - 1);
     const char* const end = last.data() + last.size();
-    const char* at = first_.Next(from, end);
+    const char* at = starts_.Next(from, end);
     if (at == end) return -1;
     // Where each text ends; set from `fromCol` on, which is all that is read.
     std::array<const char*, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
@@ -146,7 +188,7 @@ class RowSearch {
       ends[c] = text.data() + text.size();
     }
     std::size_t col = fromCol;
-    for (; at < end; at = first_.Next(at + 1, end)) {
+    for (; at < end; at = starts_.Next(at + 1, end)) {
       while (at >= ends[col]) ++col;
       // Either way of showing the cell might match here; only then does it
       // matter which one the cell uses.
@@ -192,7 +234,7 @@ class RowSearch {
   bool utf8Possible_;
   bool cp1252Possible_;
   bool samePatterns_;
-  FirstBytes first_;
+  Starts starts_;
 };
 
 }  // namespace
