@@ -78,13 +78,18 @@ class Starts {
         }
       }
     }
+#ifdef __SSE2__
+    firstLanes_ = Lanes(first_);
+    secondLanes_ = Lanes(second_);
+#endif
   }
 
   // Whether no place can begin a match.
   bool None() const { return first_.bytes.empty() || (pairs_ && second_.bytes.empty()); }
 
-  // The first place in [from, end) where a match can begin, or `end`.
-  const char* Next(const char* from, const char* end) const {
+  // The first place in [from, end) where a match can begin, or `end`. The
+  // bytes from `floor` (at most `from`) on may be read too.
+  const char* Next([[maybe_unused]] const char* floor, const char* from, const char* end) const {
     if (from >= end) return end;
     if (!pairs_) {
       if (first_.bytes.size() == 1) {
@@ -99,16 +104,10 @@ class Starts {
     const char* const last = end - 1;
 #ifdef __SSE2__
     if (first_.bytes.size() <= kVectorBytes && second_.bytes.size() <= kVectorBytes) {
-      from = NextInBlocks(from, last);
+      return NextInBlocks(floor, from, last, end);
     }
 #endif
-    for (; from < last; ++from) {
-      if (first_.table[static_cast<unsigned char>(from[0])] &&
-          second_.table[static_cast<unsigned char>(from[1])]) {
-        return from;
-      }
-    }
-    return end;
+    return NextPairByTable(from, last, end);
   }
 
  private:
@@ -123,36 +122,69 @@ class Starts {
     set.table[byte] = true;
   }
 
+  // The first place before `last` that begins a pair, or `end`.
+  const char* NextPairByTable(const char* from, const char* last, const char* end) const {
+    for (; from < last; ++from) {
+      if (first_.table[static_cast<unsigned char>(from[0])] &&
+          second_.table[static_cast<unsigned char>(from[1])]) {
+        return from;
+      }
+    }
+    return end;
+  }
+
 #ifdef __SSE2__
   static constexpr std::size_t kVectorBytes = 4;
 
-  // Whether each of 16 bytes is one of the set's (at most kVectorBytes).
-  static __m128i In(const ByteSet& set, __m128i block) {
-    __m128i hits = _mm_setzero_si128();
-    for (std::size_t i = 0; i < kVectorBytes; ++i) {
-      const auto byte = set.bytes[std::min(i, set.bytes.size() - 1)];
-      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(byte))));
+  // A set's bytes (at most kVectorBytes), each in all 16 lanes.
+  struct Lanes {
+    Lanes() = default;
+    explicit Lanes(const ByteSet& set) {
+      for (std::size_t i = 0; i < kVectorBytes && !set.bytes.empty(); ++i) {
+        byte[i] = _mm_set1_epi8(static_cast<char>(set.bytes[std::min(i, set.bytes.size() - 1)]));
+      }
     }
-    return hits;
+    // Whether each of 16 bytes is one of the set's.
+    __m128i In(__m128i block) const {
+      __m128i hits = _mm_cmpeq_epi8(block, byte[0]);
+      for (std::size_t i = 1; i < kVectorBytes; ++i) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, byte[i]));
+      }
+      return hits;
+    }
+    __m128i byte[kVectorBytes]{};
+  };
+
+  // Which of the 16 places from `at` on begin a pair, as bits.
+  int Pairs(const char* at) const {
+    const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    return _mm_movemask_epi8(_mm_and_si128(firstLanes_.In(firsts), secondLanes_.In(seconds)));
   }
 
-  // Skips the whole blocks of 16 places before `last` that hold no pair;
-  // the first one that does, and the rest under 16 places, are left to the
-  // tables.
-  const char* NextInBlocks(const char* from, const char* last) const {
+  // Next() for sets of a few bytes: the places before `last` 16 at a time,
+  // the last few in the 16 that end at `last` where those may be read.
+  const char* NextInBlocks(const char* floor, const char* from, const char* last,
+                           const char* end) const {
     for (; last - from >= 16; from += 16) {
-      const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
-      const __m128i pairs = _mm_and_si128(In(first_, firsts), In(second_, seconds));
-      if (_mm_movemask_epi8(pairs) != 0) return from;
+      if (const int mask = Pairs(from)) return from + __builtin_ctz(mask);
     }
-    return from;
+    if (from < last && last - floor >= 16) {
+      const char* const block = last - 16;
+      const int mask = Pairs(block) >> (from - block);
+      return mask ? from + __builtin_ctz(mask) : end;
+    }
+    return NextPairByTable(from, last, end);
   }
 #endif
 
   ByteSet first_;
   ByteSet second_;
   bool pairs_ = true;
+#ifdef __SSE2__
+  Lanes firstLanes_;
+  Lanes secondLanes_;
+#endif
 };
 
 class RowSearch {
@@ -171,31 +203,25 @@ class RowSearch {
   // The first column from `fromCol` on of the row whose shown bytes contain
   // the query, or -1.
   int Find(const RowRecord& record, std::size_t fromCol) const {
-    const std::size_t shown = std::min(record.Count(), cols_);
+    if (cols_ > kMaxCols) return FindSlowly(record, fromCol);
+    std::array<std::size_t, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    const std::size_t shown = record.Ends(cols_, ends.data());
     if (fromCol >= shown) return -1;
-    if (shown > kMaxCols) return FindSlowly(record, fromCol, shown);
-    // The shown texts lie one after another: most rows hold no byte that
-    // can begin a match anywhere in them.
-    const char* const from = record.Text(fromCol).data();
-    const std::string_view last = record.Text(shown - 1);
-    const char* const end = last.data() + last.size();
-    const char* at = starts_.Next(from, end);
-    if (at == end) return -1;
-    // Where each text ends; set from `fromCol` on, which is all that is read.
-    std::array<const char*, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    for (std::size_t c = fromCol; c < shown; ++c) {
-      const std::string_view text = record.Text(c);
-      ends[c] = text.data() + text.size();
-    }
+    // The shown texts lie one after another: most rows hold no place where
+    // a match can begin anywhere in them.
+    const char* const bytes = record.Bytes();
+    const char* const end = bytes + ends[shown - 1];
+    const char* at = starts_.Next(bytes, bytes + (fromCol == 0 ? 0 : ends[fromCol - 1]), end);
     std::size_t col = fromCol;
-    for (; at < end; at = starts_.Next(at + 1, end)) {
-      while (at >= ends[col]) ++col;
+    for (; at < end; at = starts_.Next(bytes, at + 1, end)) {
+      while (at >= bytes + ends[col]) ++col;
       // Either way of showing the cell might match here; only then does it
       // matter which one the cell uses.
-      const std::string_view cell = ShownBytes(record.Text(col));
+      const std::size_t begin = col == 0 ? 0 : ends[col - 1];
+      const std::string_view cell = ShownBytes({bytes + begin, ends[col] - begin});
       const char* const cellEnd = cell.data() + cell.size();
       if (at >= cellEnd) {
-        at = ends[col] - 1;  // nothing more shown in this cell
+        at = bytes + ends[col] - 1;  // nothing more shown in this cell
         continue;
       }
       const bool utf8 = utf8Possible_ && utf8_.MatchesAt(0, at, cellEnd);
@@ -213,7 +239,8 @@ class RowSearch {
   static constexpr std::size_t kMaxCols = 16;
 
   // For grids of more shown columns than kMaxCols: cell by cell.
-  int FindSlowly(const RowRecord& record, std::size_t fromCol, std::size_t shown) const {
+  int FindSlowly(const RowRecord& record, std::size_t fromCol) const {
+    const std::size_t shown = std::min(record.Count(), cols_);
     for (std::size_t col = fromCol; col < shown; ++col) {
       const std::string_view cell = ShownBytes(record.Text(col));
       const bool utf8 = IsUtf8(cell);

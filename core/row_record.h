@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -69,6 +70,19 @@ class RowRecord {
       if (i >= count) return {};
       const std::size_t begin = i == 0 ? 0 : at(i);
       return {reinterpret_cast<const char*>(table_) - at(count) + begin, at(i + 1) - begin};
+    });
+  }
+
+  // Where the texts' bytes begin, one text after another.
+  const char* Bytes() const { return reinterpret_cast<const char*>(Start()); }
+  // For a reader of many texts at once: puts where texts 0 to n - 1 end,
+  // counted from Bytes(), in ends[0] to ends[n - 1], n being `most` or
+  // Count(), whichever is less, and returns n.
+  std::size_t Ends(std::size_t most, std::size_t* ends) const {
+    return WithNumbers([most, ends](auto at) {
+      const std::size_t n = std::min(at(0), most);
+      for (std::size_t i = 0; i < n; ++i) ends[i] = at(i + 1);
+      return n;
     });
   }
 
