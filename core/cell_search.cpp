@@ -139,19 +139,18 @@ class Starts {
   // A set's bytes (at most kVectorBytes), each in all 16 lanes.
   struct Lanes {
     Lanes() = default;
-    explicit Lanes(const ByteSet& set) {
-      for (std::size_t i = 0; i < kVectorBytes && !set.bytes.empty(); ++i) {
-        byte[i] = _mm_set1_epi8(static_cast<char>(set.bytes[std::min(i, set.bytes.size() - 1)]));
-      }
+    explicit Lanes(const ByteSet& set) : count(std::min(set.bytes.size(), kVectorBytes)) {
+      for (std::size_t i = 0; i < count; ++i)
+        byte[i] = _mm_set1_epi8(static_cast<char>(set.bytes[i]));
     }
     // Whether each of 16 bytes is one of the set's.
     __m128i In(__m128i block) const {
       __m128i hits = _mm_cmpeq_epi8(block, byte[0]);
-      for (std::size_t i = 1; i < kVectorBytes; ++i) {
+      for (std::size_t i = 1; i < count; ++i)
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, byte[i]));
-      }
       return hits;
     }
+    std::size_t count = 0;
     __m128i byte[kVectorBytes]{};
   };
 
