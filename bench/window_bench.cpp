@@ -1,6 +1,7 @@
 // The window on a large list, on Qt's offscreen platform unless told
 // otherwise: a load through the window's handler against a bare LoadList of
-// the same file, in turns; the jump to the last row with its repaint; and for
+// the same file and against the floor, `cp` of the file and `sync`, in turns;
+// the jump to the last row with its repaint; and for
 // the load, a cut and a save through the window, the longest time the window
 // went without handling its events.
 //
@@ -8,6 +9,10 @@
 //
 // LIST is best a sample list of `listtrim_bench --write-list`. Prints each
 // round and the medians; exits with 1 when a step fails.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -15,11 +20,14 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +57,29 @@ double BareLoad(const std::string& path) {
   listtrim::LoadList(grid, path);
   const double seconds = Seconds(start);
   std::printf("  bare LoadList:        %7.3f s  (%d rows)\n", seconds, grid.RowCount());
+  return seconds;
+}
+
+// The floor of a load: the list copied beside itself with `cp` and written
+// to the disk with `sync`, as bench/compare.sh has it.
+double CopyAndSync(const std::string& path) {
+  const std::string copy = path + ".kopie";
+  std::string cp = "cp";
+  std::string endOfOptions = "--";
+  std::string from = path;
+  std::string to = copy;
+  std::array<char*, 5> args = {cp.data(), endOfOptions.data(), from.data(), to.data(), nullptr};
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, args.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("cp failed");
+  }
+  sync();
+  const double seconds = Seconds(start);
+  unlink(copy.c_str());
+  std::printf("  cp + sync:            %7.3f s\n", seconds);
   return seconds;
 }
 
@@ -160,18 +191,24 @@ int main(int argc, char** argv) {
   });
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
-  std::vector<double> bare, window, ratio, paint, jump, loadGap, cutGap, saveGap;
+  std::vector<double> bare, window, copies, ratio, floorRatio, paint, jump, loadGap, cutGap,
+      saveGap;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      // Each goes first every other round: the one after the other may find
-      // the memory the first gave back.
-      if (round % 2 == 1) bare.push_back(BareLoad(path));
-      const WindowTimes times = WindowRound(QString::fromStdString(path), target);
-      if (round % 2 == 0) bare.push_back(BareLoad(path));
+      // Each goes first every third round: the one after another may find
+      // the memory or the disk the one before left.
+      WindowTimes times{};
+      const std::array<std::function<void()>, 3> runs = {
+          [&] { bare.push_back(BareLoad(path)); },
+          [&] { times = WindowRound(QString::fromStdString(path), target); },
+          [&] { copies.push_back(CopyAndSync(path)); }};
+      for (std::size_t k = 0; k < runs.size(); ++k) runs[(round + k) % runs.size()]();
       window.push_back(times.load.seconds);
       ratio.push_back(times.load.seconds / bare.back());
+      floorRatio.push_back(times.load.seconds / copies.back());
       std::printf("  window / bare:        %7.3f\n", ratio.back());
+      std::printf("  window / cp + sync:   %7.3f\n", floorRatio.back());
       paint.push_back(times.firstPaint);
       jump.push_back(times.jump);
       loadGap.push_back(times.load.longestGap);
@@ -179,16 +216,18 @@ int main(int argc, char** argv) {
       saveGap.push_back(times.save.longestGap);
     }
   } catch (const std::exception& error) {
-    (void)std::fprintf(stderr, "bare load failed: %s\n", error.what());
+    (void)std::fprintf(stderr, "a run failed: %s\n", error.what());
     failed = true;
   }
   QFile::remove(target);
   if (failed) return 1;
   std::printf(
-      "median of %d: bare load %.3f s, window load %.3f s, window / bare %.3f (of the rounds); "
+      "median of %d: bare load %.3f s, window load %.3f s, cp + sync %.3f s, window / bare %.3f, "
+      "window / cp + sync %.3f (of the rounds); "
       "first paint %.3f ms, Ctrl+End and repaint %.3f ms; "
       "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
-      rounds, Median(bare), Median(window), Median(ratio), Median(paint) * 1e3, Median(jump) * 1e3,
-      Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
+      rounds, Median(bare), Median(window), Median(copies), Median(ratio), Median(floorRatio),
+      Median(paint) * 1e3, Median(jump) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3,
+      Median(saveGap) * 1e3);
   return 0;
 }
