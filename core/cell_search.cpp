@@ -63,20 +63,7 @@ class Starts {
  public:
   explicit Starts(const CellQuery& query) {
     for (const BytePattern* pattern : {&query.utf8, &query.cp1252}) {
-      if (Impossible(*pattern)) continue;
-      for (const std::string& choice : pattern->units.front()) {
-        if (choice.empty()) continue;
-        Add(first_, choice[0]);
-        if (choice.size() >= 2) {
-          Add(second_, choice[1]);
-        } else if (pattern->units.size() >= 2) {
-          for (const std::string& next : pattern->units[1]) {
-            if (!next.empty()) Add(second_, next[0]);
-          }
-        } else {
-          pairs_ = false;  // a match of one byte: no second byte to ask for
-        }
-      }
+      if (!Impossible(*pattern)) Add(*pattern);
     }
 #ifdef __SSE2__
     firstLanes_ = Lanes(first_);
@@ -115,6 +102,24 @@ class Starts {
     std::array<bool, 256> table{};
     std::vector<unsigned char> bytes;
   };
+
+  // The bytes a match of `pattern` can begin with, and those that can come
+  // second in one.
+  void Add(const BytePattern& pattern) {
+    for (const std::string& choice : pattern.units.front()) {
+      if (choice.empty()) continue;
+      Add(first_, choice[0]);
+      if (choice.size() >= 2) {
+        Add(second_, choice[1]);
+      } else if (pattern.units.size() >= 2) {
+        for (const std::string& next : pattern.units[1]) {
+          if (!next.empty()) Add(second_, next[0]);
+        }
+      } else {
+        pairs_ = false;  // a match of one byte: no second byte to ask for
+      }
+    }
+  }
 
   static void Add(ByteSet& set, char c) {
     const auto byte = static_cast<unsigned char>(c);
