@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
+
 namespace listtrim {
 
 // What the command line asks for. It is read before any window or
@@ -49,10 +51,5 @@ QString UsageText();
 // that says why not. On Linux and other X11 or Wayland systems the window
 // needs DISPLAY or WAYLAND_DISPLAY, unless QT_QPA_PLATFORM names a platform.
 QString NoDisplayText();
-
-// The program's exit statuses.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;     // a step failed, or there is no display
-inline constexpr int kExitUsageError = 2;  // the command line is wrong
 
 }  // namespace listtrim

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,6 +34,13 @@ QString ApplicationTitle(const QString& executablePath) {
 
 namespace {
 
+// The program the user started: the entry that handed the call on to this
+// one names itself in kEntryVariable; started directly, this one.
+QString StartedProgram() {
+  const QByteArray entry = qgetenv(kEntryVariable);
+  return entry.isEmpty() ? QCoreApplication::applicationFilePath() : QFile::decodeName(entry);
+}
+
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -43,9 +51,14 @@ QString ErrorText(std::string_view message) { return FromUtf8(FailureText(messag
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      title_(ApplicationTitle(QCoreApplication::applicationFilePath())),
+      title_(ApplicationTitle(StartedProgram())),
       errorBox_(ShowMessageBox) {
   Application = this;
+  // Named as the program started, also to the window system.
+  if (qEnvironmentVariableIsSet(kEntryVariable)) {
+    setApplicationName(QFileInfo(StartedProgram()).baseName());
+    qunsetenv(kEntryVariable);
+  }
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (qtTranslator_.load(QStringLiteral("qtbase_de"), translations)) {

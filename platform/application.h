@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/entry.h"
+
 namespace listtrim {
 
 // The title of a program whose executable is `executablePath`: the file name
@@ -30,7 +32,8 @@ class TApplication : public QApplication {
   using ErrorBox = std::function<void(const QString& caption, const QString& text)>;
 
   // Sets German as the default locale and loads Qt's German translations so
-  // the dialogs Qt draws speak German. The title comes from the executable.
+  // the dialogs Qt draws speak German. The title comes from the executable
+  // the user started: the one named in kEntryVariable, else this one.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
   TApplication(const TApplication&) = delete;

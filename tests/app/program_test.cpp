@@ -27,7 +27,10 @@
 namespace listtrim::testing_support {
 namespace {
 
+// The entry, which runs `--batch IN OUT` itself and hands every other call
+// to the full program.
 const std::string kProgram = LISTTRIM_PROGRAM;
+const std::string kFullProgram = LISTTRIM_WINDOW_PROGRAM;
 
 const std::string kUsage =
     "Aufruf: listtrim [DATEI]\n"
@@ -206,34 +209,38 @@ void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchTest : public testing::TestWithParam<BatchCase> {};
 
+// The entry and the full program alike.
 TEST_P(BatchTest, RunsTheStepsOrStopsAtTheFirstFailure) {
   const BatchCase& c = GetParam();
-  const TempFolder folder;
-  const std::string input = folder / "liste.csv";
-  const std::string output = folder / "gekürzt.csv";
-  if (c.input) WriteFile(input, *c.input);
-  if (c.earlierOutput) WriteFile(output, *c.earlierOutput);
+  for (const std::string& program : {kProgram, kFullProgram}) {
+    SCOPED_TRACE(program);
+    const TempFolder folder;
+    const std::string input = folder / "liste.csv";
+    const std::string output = folder / "gekürzt.csv";
+    if (c.input) WriteFile(input, *c.input);
+    if (c.earlierOutput) WriteFile(output, *c.earlierOutput);
 
-  std::vector<std::string> arguments = {"--batch"};
-  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-  arguments.insert(arguments.end(), {input, output});
-  const ProgramResult result = RunProgram(kProgram, arguments);
+    std::vector<std::string> arguments = {"--batch"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {input, output});
+    const ProgramResult result = RunProgram(program, arguments);
 
-  EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, c.err);
-  ASSERT_EQ(std::filesystem::exists(output), c.output.has_value());
-  if (c.output) {
-    EXPECT_EQ(ReadFile(output), *c.output);
-  }
-  // Nothing is left behind beside the output, and the input is untouched.
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    files.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(files.size(), static_cast<std::size_t>(c.input.has_value() + c.output.has_value()));
-  if (c.input) {
-    EXPECT_EQ(ReadFile(input), *c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+    ASSERT_EQ(std::filesystem::exists(output), c.output.has_value());
+    if (c.output) {
+      EXPECT_EQ(ReadFile(output), *c.output);
+    }
+    // Nothing is left behind beside the output, and the input is untouched.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(c.input.has_value() + c.output.has_value()));
+    if (c.input) {
+      EXPECT_EQ(ReadFile(input), *c.input);
+    }
   }
 }
 

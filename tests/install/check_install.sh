@@ -15,6 +15,7 @@ DESTDIR=$root "$cmake" --install "$build" --prefix /usr/local >/dev/null
 prefix=$root/usr/local
 found=$(cd "$root" && find . -type f | sort)
 expected="./usr/local/bin/listtrim
+./usr/local/libexec/listtrim/listtrim-window
 ./usr/local/share/applications/listtrim.desktop
 ./usr/local/share/doc/listtrim/changelog.gz
 ./usr/local/share/doc/listtrim/copyright
@@ -23,6 +24,17 @@ expected="./usr/local/bin/listtrim
 [ "$found" = "$expected" ] || fail "installed files differ:
 $found"
 [ -x "$prefix/bin/listtrim" ] || fail "the program is not executable"
+
+# The entry runs the usual batch call itself and finds the full program for
+# every other call, wherever the prefix is.
+version=$("$prefix/bin/listtrim" --version) || fail "listtrim --version failed"
+[ "$version" = "$("$prefix/libexec/listtrim/listtrim-window" --version)" ] ||
+  fail "the entry's version differs from the full program's: $version"
+printf 'Kopf;2;3;4;5;6;7;Pfad\r\na;b;c;d;e;f;g;/x/y.txt\r\n' > "$root/liste.csv"
+"$prefix/bin/listtrim" --batch "$root/liste.csv" "$root/kurz.csv" || fail "listtrim --batch failed"
+[ "$(cat "$root/kurz.csv")" = "$(printf 'Kopf;2;3;4;5;6;7;Pfad\r\na;b;c;d;e;f;g;/x\r')" ] ||
+  fail "listtrim --batch saved: $(cat "$root/kurz.csv")"
+rm "$root/liste.csv" "$root/kurz.csv"
 
 # The desktop entry: valid without a single remark, and opening a list file.
 entry=$prefix/share/applications/listtrim.desktop

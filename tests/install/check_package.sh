@@ -40,6 +40,7 @@ done
 
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
 expected="./usr/bin/listtrim
+./usr/libexec/listtrim/listtrim-window
 ./usr/share/applications/listtrim.desktop
 ./usr/share/doc/listtrim/changelog.gz
 ./usr/share/doc/listtrim/copyright
@@ -47,8 +48,11 @@ expected="./usr/bin/listtrim
 ./usr/share/man/man1/listtrim.1.gz"
 [ "$files" = "$expected" ] || fail "package contents differ:
 $files"
-dpkg-deb --contents "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/listtrim$' ||
-  fail "program not executable or not owned by root"
+contents=$(dpkg-deb --contents "$deb")
+for program in ./usr/bin/listtrim ./usr/libexec/listtrim/listtrim-window; do
+  echo "$contents" | grep -q "^-rwxr-xr-x root/root .* $program\$" ||
+    fail "$program not executable or not owned by root"
+done
 # Debian's own checks: no errors.
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$out/lintian.log"; then
