@@ -15,13 +15,9 @@
 #include <climits>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "core/cell_grid.h"
@@ -30,6 +26,7 @@
 #include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/few_threads.h"
 #include "tests/support/random_list.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,7 +36,11 @@ namespace {
 using testing_support::ErrorText;
 using testing_support::FakeSource;
 using testing_support::RandomList;
+using testing_support::ReadFile;
+using testing_support::StartFewThreads;
 using testing_support::TempFolder;
+using testing_support::threadStartsLeft;
+using testing_support::WriteFile;
 
 constexpr const char* kOldText = "old text\n";
 
@@ -66,15 +67,6 @@ std::string ThroughGrid(ByteSource& source, const std::string& target, int cuts,
 std::string Streamed(ByteSource& source, const std::string& target, int cuts,
                      int rowLimit = kMaxListRows) {
   return ErrorText([&] { StreamList(source, target, cuts, rowLimit); });
-}
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
 }
 
 // A target named by a descriptor, as standard output is: written as a
@@ -145,12 +137,6 @@ TEST(ListStream, GivesTheBytesAndErrorOfLoadCutAndSave) {
 // Megabytes of lines, split on other threads in blocks: the rows reach the
 // target in order and only the list's first row is left uncut, also when
 // the pool gets fewer threads than it asks for, or none.
-int startsLeft = 0;
-std::thread StartFewThreads(std::function<void()> body) {
-  if (startsLeft-- <= 0) throw std::system_error(EAGAIN, std::generic_category());
-  return std::thread(std::move(body));
-}
-
 TEST(ListStream, LargeListsComeOutInOrderOnAnyNumberOfThreads) {
   std::mt19937 random(2026);
   std::string bytes;
@@ -165,7 +151,7 @@ TEST(ListStream, LargeListsComeOutInOrderOnAnyNumberOfThreads) {
   for (const int started : {-1, 0, 1}) {
     SCOPED_TRACE("threads started: " + std::to_string(started));
     const PoolThreads few{3, StartFewThreads};
-    startsLeft = started;
+    threadStartsLeft = started;
     if (started >= 0) SetSpareCoreThreadsForTesting(&few);
     StreamTarget actual;
     FakeSource source(bytes, {4099});
@@ -193,10 +179,10 @@ TEST(ListStream, AReadFailingAnywhereFailsAsTheLoad) {
     const std::string expectedError = ThroughGrid(reference, folder / "unused.csv", 1);
     ASSERT_EQ(expectedError, "E/A-Fehler 30");
 
-    WriteAll(name, kOldText);
+    WriteFile(name, kOldText);
     FakeSource toFile(bytes, {1}, failAt);
     EXPECT_EQ(Streamed(toFile, name, 1), expectedError);
-    EXPECT_EQ(ReadAll(name), kOldText);
+    EXPECT_EQ(ReadFile(name), kOldText);
 
     StreamTarget stream;
     FakeSource toStream(bytes, {1}, failAt);
@@ -237,10 +223,10 @@ TEST(ListStream, MoreLinesThanTheGridCountsFailAsTheLoad) {
     FakeSource reference(c.bytes, {7}, c.failAt);
     const std::string expectedError = ThroughGrid(reference, expected, 1, c.limit);
 
-    WriteAll(name, kOldText);
+    WriteFile(name, kOldText);
     FakeSource toFile(c.bytes, {7}, c.failAt);
     EXPECT_EQ(Streamed(toFile, name, 1, c.limit), expectedError);
-    EXPECT_EQ(ReadAll(name), expectedError == "no error" ? ReadAll(expected) : kOldText);
+    EXPECT_EQ(ReadFile(name), expectedError == "no error" ? ReadFile(expected) : kOldText);
 
     StreamTarget stream;
     FakeSource toStream(c.bytes, {7}, c.failAt);
@@ -249,7 +235,7 @@ TEST(ListStream, MoreLinesThanTheGridCountsFailAsTheLoad) {
     if (expectedError == kTooManyRows) {
       EXPECT_EQ(stream.Text(), FirstLines(whole.Text(), static_cast<std::size_t>(c.limit)));
     } else if (expectedError == "no error") {
-      EXPECT_EQ(stream.Text(), ReadAll(expected));
+      EXPECT_EQ(stream.Text(), ReadFile(expected));
     }
   }
 }
@@ -292,7 +278,7 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         FileCalls full = SystemFileCalls();
         full.write = WriteUntilFull;
         const FileCalls before = SetFileCallsForTesting(full);
-        WriteAll(name, kOldText);
+        WriteFile(name, kOldText);
         writeBudget = c.budget;
         FakeSource reference(list, {65536}, failAt);
         const std::string expectedError = ThroughGrid(reference, c.target, 1);
@@ -301,7 +287,7 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         FakeSource source(list, {65536}, failAt);
         EXPECT_EQ(Streamed(source, c.target, 1), expectedError);
         SetFileCallsForTesting(before);
-        EXPECT_EQ(ReadAll(name), kOldText);
+        EXPECT_EQ(ReadFile(name), kOldText);
       }
     }
   }
@@ -317,12 +303,12 @@ TEST(ListStream, ATargetWrittenInPlaceGetsTheSameBytes) {
   FakeSource reference(list);
   ASSERT_EQ(ThroughGrid(reference, expected, 1), "no error");
   const std::string name = folder / "liste.csv";
-  WriteAll(name, kOldText);
+  WriteFile(name, kOldText);
   std::filesystem::create_hard_link(name, folder / "link.csv");
   FakeSource source(list);
   EXPECT_EQ(Streamed(source, name, 1), "no error");
-  EXPECT_EQ(ReadAll(name), ReadAll(expected));
-  EXPECT_EQ(ReadAll(folder / "link.csv"), ReadAll(expected));
+  EXPECT_EQ(ReadFile(name), ReadFile(expected));
+  EXPECT_EQ(ReadFile(folder / "link.csv"), ReadFile(expected));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <array>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
@@ -18,6 +17,7 @@
 #include "core/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/few_threads.h"
 #include "tests/support/random_list.h"
 #include "tests/support/reference.h"
 
@@ -27,6 +27,8 @@ namespace {
 using testing_support::ErrorText;
 using testing_support::FakeSource;
 using testing_support::RandomList;
+using testing_support::StartFewThreads;
+using testing_support::threadStartsLeft;
 
 // A grid as a user may have it before a load: some rows and texts, also in
 // hidden rows and in columns beyond 41.
@@ -162,14 +164,6 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
   }
 }
 
-// Starts threads as std::thread does until `startsLeft` are used up, then
-// fails as a system out of threads does.
-int startsLeft = 0;
-std::thread StartFewThreads(std::function<void()> body) {
-  if (startsLeft-- <= 0) throw std::system_error(EAGAIN, std::generic_category());
-  return std::thread(std::move(body));
-}
-
 // A load that gets fewer helper threads than it asks for, or none, goes on
 // with those it has and gives the grid, and the error, of a normal load.
 TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
@@ -184,7 +178,7 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
     for (const int started : {0, 1}) {
       SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
                    std::to_string(failAt));
-      startsLeft = started;
+      threadStartsLeft = started;
       const PoolThreads threads{3, StartFewThreads};
       SetSpareCoreThreadsForTesting(&threads);
       CellGrid actual(8, 120, 18);
@@ -192,7 +186,7 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
       FakeSource source(bytes, {65536}, failAt);
       const std::string error = ErrorText([&] { LoadList(actual, source); });
       SetSpareCoreThreadsForTesting(nullptr);
-      EXPECT_LT(startsLeft, 0) << "the load asked for more threads than it got";
+      EXPECT_LT(threadStartsLeft, 0) << "the load asked for more threads than it got";
       EXPECT_EQ(error, expectedError);
       ASSERT_EQ(Visible(actual), Visible(expected));
       for (int r = 0; r < expected.RowCount(); ++r) {

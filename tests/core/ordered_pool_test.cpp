@@ -5,26 +5,21 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "tests/support/few_threads.h"
+
 namespace listtrim {
 namespace {
+
+using testing_support::StartFewThreads;
+using testing_support::threadStartsLeft;
 
 struct Job {
   int number = 0;
   int result = 0;
 };
-
-// Starts threads as std::thread does until `startsLeft` are used up (none
-// when it is negative from the start), then fails as a system out of
-// threads does.
-int startsLeft = 0;
-std::thread StartFewThreads(std::function<void()> body) {
-  if (startsLeft-- == 0) throw std::system_error(EAGAIN, std::generic_category());
-  return std::thread(std::move(body));
-}
 
 struct Case {
   unsigned workers;
@@ -43,7 +38,7 @@ std::string Describe(const Case& c) {
 // The results in the order they are taken: a job's number times 3 plus 1, or
 // the failure's text.
 std::vector<std::string> RunJobs(const Case& c, std::atomic<int>& worked) {
-  startsLeft = c.starts;
+  threadStartsLeft = c.starts;
   OrderedPool<Job> pool({c.workers, StartFewThreads}, [&](Job& job) {
     ++worked;
     volatile int spin = 0;

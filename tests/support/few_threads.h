@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+namespace listtrim::testing_support {
+
+// How many more threads StartFewThreads starts; negative: no limit.
+inline int threadStartsLeft = 0;
+
+// Starts threads as std::thread does until `threadStartsLeft` are used up,
+// then fails as a system out of threads does.
+inline std::thread StartFewThreads(std::function<void()> body) {
+  if (threadStartsLeft-- == 0) throw std::system_error(EAGAIN, std::generic_category());
+  return std::thread(std::move(body));
+}
+
+}  // namespace listtrim::testing_support
