@@ -63,6 +63,17 @@ BENCHMARK_CAPTURE(BM_FindNothing, common_first_byte, "/srv/x", true)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Texts of one byte: no pair to look for.
+BENCHMARK_CAPTURE(BM_FindNothing, one_byte, "#", true)
+    ->Arg(10'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FindNothing, one_letter_case_ignored, "q", false)
+    ->Arg(10'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace listtrim::bench
