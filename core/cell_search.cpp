@@ -66,6 +66,7 @@ class Starts {
       if (!Impossible(*pattern)) Add(*pattern);
     }
 #ifdef __SSE2__
+    vector_ = first_.bytes.size() <= kVectorBytes && second_.bytes.size() <= kVectorBytes;
     firstLanes_ = Lanes(first_);
     secondLanes_ = Lanes(second_);
 #endif
@@ -77,24 +78,12 @@ class Starts {
   // The first place in [from, end) where a match can begin, or `end`. The
   // bytes from `floor` (at most `from`) on may be read too.
   const char* Next([[maybe_unused]] const char* floor, const char* from, const char* end) const {
-    if (from >= end) return end;
-    if (!pairs_) {
-      if (first_.bytes.size() == 1) {
-        const void* hit =
-            std::memchr(from, first_.bytes.front(), static_cast<std::size_t>(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-      }
-      while (from < end && !first_.table[static_cast<unsigned char>(*from)]) ++from;
-      return from;
-    }
     // A pair needs its second byte before `end`.
-    const char* const last = end - 1;
+    const char* const last = pairs_ ? end - 1 : end;
 #ifdef __SSE2__
-    if (first_.bytes.size() <= kVectorBytes && second_.bytes.size() <= kVectorBytes) {
-      return NextInBlocks(floor, from, last, end);
-    }
+    if (vector_) return NextInBlocks(floor, from, last, end);
 #endif
-    return NextPairByTable(from, last, end);
+    return NextByTable(from, last, end);
   }
 
  private:
@@ -127,11 +116,11 @@ class Starts {
     set.table[byte] = true;
   }
 
-  // The first place before `last` that begins a pair, or `end`.
-  const char* NextPairByTable(const char* from, const char* last, const char* end) const {
+  // The first place before `last` where a match can begin, or `end`.
+  const char* NextByTable(const char* from, const char* last, const char* end) const {
     for (; from < last; ++from) {
       if (first_.table[static_cast<unsigned char>(from[0])] &&
-          second_.table[static_cast<unsigned char>(from[1])]) {
+          (!pairs_ || second_.table[static_cast<unsigned char>(from[1])])) {
         return from;
       }
     }
@@ -159,11 +148,14 @@ class Starts {
     __m128i byte[kVectorBytes]{};
   };
 
-  // Which of the 16 places from `at` on begin a pair, as bits.
-  int Pairs(const char* at) const {
-    const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    return _mm_movemask_epi8(_mm_and_si128(firstLanes_.In(firsts), secondLanes_.In(seconds)));
+  // Which of the 16 places from `at` on can begin a match, as bits.
+  int Hits(const char* at) const {
+    __m128i hits = firstLanes_.In(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (pairs_) {
+      const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      hits = _mm_and_si128(hits, secondLanes_.In(seconds));
+    }
+    return _mm_movemask_epi8(hits);
   }
 
   // Next() for sets of a few bytes: the places before `last` 16 at a time,
@@ -171,14 +163,14 @@ class Starts {
   const char* NextInBlocks(const char* floor, const char* from, const char* last,
                            const char* end) const {
     for (; last - from >= 16; from += 16) {
-      if (const int mask = Pairs(from)) return from + __builtin_ctz(mask);
+      if (const int mask = Hits(from)) return from + __builtin_ctz(mask);
     }
     if (from < last && last - floor >= 16) {
       const char* const block = last - 16;
-      const int mask = Pairs(block) >> (from - block);
+      const int mask = Hits(block) >> (from - block);
       return mask ? from + __builtin_ctz(mask) : end;
     }
-    return NextPairByTable(from, last, end);
+    return NextByTable(from, last, end);
   }
 #endif
 
@@ -186,6 +178,7 @@ class Starts {
   ByteSet second_;
   bool pairs_ = true;
 #ifdef __SSE2__
+  bool vector_ = false;
   Lanes firstLanes_;
   Lanes secondLanes_;
 #endif
