@@ -5,9 +5,9 @@
 #include <exception>
 #include <memory>
 
-#include "core/errors.h"
-#include "core/list_stream.h"
-#include "core/text_file.h"
+#include "core/os/errors.h"
+#include "core/steps/list_stream.h"
+#include "core/read/text_file.h"
 
 namespace listtrim {
 

@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/list_steps.h"
+#include "core/steps/list_steps.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
 #include "platform/file_name.h"

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "core/cut_history.h"
+#include "core/steps/cut_history.h"
 #include "platform/find_dialog.h"
 #include "platform/save_dialog.h"
 #include "platform/string_grid.h"

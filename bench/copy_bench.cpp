@@ -7,7 +7,7 @@
 #include <QClipboard>
 
 #include "bench/sample_files.h"
-#include "core/list_steps.h"
+#include "core/steps/list_steps.h"
 #include "platform/clipboard_text.h"
 #include "platform/string_grid.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "bench/sample_files.h"
-#include "core/cell_grid.h"
-#include "core/cell_search.h"
-#include "core/list_steps.h"
+#include "core/list/cell_grid.h"
+#include "core/steps/cell_search.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/pattern_of.h"
 
 namespace listtrim::bench {

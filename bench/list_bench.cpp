@@ -16,10 +16,10 @@
 #include "bench/process_stats.h"
 #include "bench/sample_files.h"
 #include "bench/sample_list.h"
-#include "core/cell_grid.h"
-#include "core/cut_history.h"
-#include "core/field_splitter.h"
-#include "core/list_steps.h"
+#include "core/list/cell_grid.h"
+#include "core/steps/cut_history.h"
+#include "core/list/field_splitter.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/reference.h"
 
 namespace listtrim::bench {

@@ -19,8 +19,8 @@
 
 #include "bench/process_stats.h"
 #include "bench/sample_list.h"
-#include "core/cell_grid.h"
-#include "core/list_steps.h"
+#include "core/list/cell_grid.h"
+#include "core/steps/list_steps.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "core/cell_grid.h"
-#include "core/list_steps.h"
+#include "core/list/cell_grid.h"
+#include "core/steps/list_steps.h"
 #include "platform/application.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/block_reader.h"
-#include "core/errors.h"
-#include "core/text_file.h"
+#include "core/read/block_reader.h"
+#include "core/os/errors.h"
+#include "core/read/text_file.h"
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/reference.h"

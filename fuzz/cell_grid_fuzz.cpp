@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/cell_grid.h"
-#include "core/errors.h"
+#include "core/list/cell_grid.h"
+#include "core/os/errors.h"
 #include "fuzz/check.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/field_splitter.h"
+#include "core/list/field_splitter.h"
 #include "fuzz/check.h"
 #include "tests/support/reference.h"
 

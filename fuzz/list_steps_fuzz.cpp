@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cell_grid.h"
-#include "core/errors.h"
-#include "core/list_steps.h"
-#include "core/list_stream.h"
+#include "core/list/cell_grid.h"
+#include "core/os/errors.h"
+#include "core/steps/list_steps.h"
+#include "core/steps/list_stream.h"
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/reference.h"

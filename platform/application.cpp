@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "core/errors.h"
-#include "core/progress.h"
+#include "core/os/errors.h"
+#include "core/os/progress.h"
 
 namespace listtrim {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/cell_grid.h"
+#include "core/list/cell_grid.h"
 
 namespace listtrim {
 

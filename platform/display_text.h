@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/shown_text.h"
+#include "core/list/shown_text.h"
 
 namespace listtrim {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "core/shown_text.h"
+#include "core/list/shown_text.h"
 
 namespace listtrim {
 namespace {

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/progress.h"
+#include "core/os/progress.h"
 
 namespace listtrim {
 

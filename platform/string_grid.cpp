@@ -13,7 +13,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "core/cell_search.h"
+#include "core/steps/cell_search.h"
 #include "platform/clipboard_text.h"
 #include "platform/display_text.h"
 #include "platform/find_query.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "core/cell_grid.h"
+#include "core/list/cell_grid.h"
 #include "platform/grid_model.h"
 
 namespace listtrim {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/errors.h"
+#include "core/os/errors.h"
 
 namespace listtrim::testing_support {
 

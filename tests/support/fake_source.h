@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/text_file.h"
+#include "core/os/errors.h"
+#include "core/read/text_file.h"
 
 namespace listtrim::testing_support {
 

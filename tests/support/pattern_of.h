@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/cell_search.h"
+#include "core/steps/cell_search.h"
 
 namespace listtrim::testing_support {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cell_grid.h"
-#include "core/text_file.h"
+#include "core/list/cell_grid.h"
+#include "core/read/text_file.h"
 
 namespace listtrim::reference {
 

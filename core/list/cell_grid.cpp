@@ -1,0 +1,212 @@
+#include "core/list/cell_grid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/list/arena.h"
+#include "core/os/errors.h"
+
+namespace listtrim {
+namespace {
+
+constexpr const char* kIndexOutOfRange = "Gitterindex außerhalb des zulässigen Bereichs";
+constexpr const char* kTooManyFixedRows =
+    "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein";
+
+void CheckIndex(int col, int row) {
+  if (col < 0 || row < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+}
+
+}  // namespace
+
+CellGrid::CellGrid(int colCount, int defaultColWidth, int defaultRowHeight)
+    : colCount_(colCount),
+      defaultRowHeight_(defaultRowHeight),
+      colWidths_(static_cast<std::size_t>(colCount), defaultColWidth),
+      arena_(std::make_unique<Arena>()) {}
+
+CellGrid::~CellGrid() = default;
+
+RowRecord CellGrid::Record(int row) const {
+  CheckIndex(0, row);
+  const auto r = static_cast<std::size_t>(row);
+  return RowRecord(r < rows_.size() ? rows_[r] : nullptr);
+}
+
+std::string_view CellGrid::Cell(int col, int row) const {
+  CheckIndex(col, row);
+  return Record(row).Text(static_cast<std::size_t>(col));
+}
+
+void CellGrid::SetCell(int col, int row, std::string_view text) {
+  CheckIndex(col, row);
+  const auto c = static_cast<std::size_t>(col);
+  RowRecord record = Record(row);
+  const std::size_t count = record.Count();
+  if (c < count && text.size() <= record.Text(c).size()) {
+    // Shrinking in place: the freed bytes at the record's end go back.
+    const std::size_t gap = RowRecord::Shrink(record, c, text);
+    if (gap == 0) return;
+    rows_[static_cast<std::size_t>(row)] = record.Table();
+    arena_->Release(record.Start(), gap);
+    return;
+  }
+  if (text.empty() && c >= count) return;
+
+  std::vector<std::string_view> texts(std::max(c + 1, count));
+  for (std::size_t i = 0; i < count; ++i) texts[i] = record.Text(i);
+  texts[c] = text;
+  PutRecord(row, texts);
+}
+
+void CellGrid::AppendToCell(int col, int row, std::string_view tail) {
+  CheckIndex(col, row);
+  if (tail.empty()) return;
+  const RowRecord record = Record(row);
+  const auto c = static_cast<std::size_t>(col);
+  if (c >= record.Count()) {
+    SetCell(col, row, tail);
+    return;
+  }
+  // One new record, written straight from the old one and the tail.
+  std::uint8_t* to = arena_->Allocate(RowRecord::ExtendedSize(record, tail.size()));
+  Place(row, RowRecord::Extend(to, record, c, tail).Table());
+}
+
+void CellGrid::SetRow(int row, std::span<const std::string_view> fields) {
+  const RowRecord record = Record(row);
+  if (record.Count() > fields.size()) {
+    std::vector<std::string_view> merged(fields.begin(), fields.end());
+    for (std::size_t i = fields.size(); i < record.Count(); ++i) merged.push_back(record.Text(i));
+    PutRecord(row, merged);
+  } else {
+    PutRecord(row, fields);
+  }
+}
+
+void CellGrid::StoreRecord(int row, RowRecord record, std::size_t clearUpTo) {
+  const RowRecord old = Record(row);
+  if (old.Count() > clearUpTo) {
+    // Texts stored beyond the cleared columns stay: the rare slow way.
+    std::vector<std::string_view> texts(old.Count());
+    for (std::size_t i = 0; i < record.Count(); ++i) texts[i] = record.Text(i);
+    for (std::size_t i = clearUpTo; i < old.Count(); ++i) texts[i] = old.Text(i);
+    PutRecord(row, texts);
+    return;
+  }
+  if (record.Empty()) {
+    Place(row, nullptr);
+    return;
+  }
+  const std::size_t size = record.Size();
+  std::uint8_t* copy = arena_->Allocate(size);
+  std::memcpy(copy, record.Start(), size);
+  Place(row, copy + record.Total());
+}
+
+void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
+  if (&loaded == this || rows <= 0) return;
+  arena_->Absorb(*loaded.arena_);
+  const std::size_t taken = std::min(static_cast<std::size_t>(rows), loaded.rows_.size());
+  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+    const auto row = static_cast<int>(r);
+    const RowIndex::Entry entry = r < taken ? loaded.rows_[r] : nullptr;
+    if (Record(row).Count() > clearUpTo) {
+      // The rare slow way, with its copy; the loaded record is released with
+      // the rest of the loaded grid's below.
+      StoreRecord(row, RowRecord(entry), clearUpTo);
+      continue;
+    }
+    // Compacting waits for the end: it would move records the loaded grid
+    // still points at.
+    Place(row, entry, false);
+    if (r < taken) loaded.rows_[r] = nullptr;
+  }
+  // What the loaded grid still holds (rows past `rows`, and the records of
+  // the slow way) now lives in this grid's arena.
+  for (auto& entry : loaded.rows_) {
+    if (!entry) continue;
+    const RowRecord left(entry);
+    arena_->Release(left.Start(), left.Size());
+    entry = nullptr;
+  }
+  Compact();
+}
+
+void CellGrid::PutRecord(int row, std::span<const std::string_view> texts) {
+  std::size_t count = texts.size();
+  while (count > 0 && texts[count - 1].empty()) --count;
+  if (count == 0) {
+    Place(row, nullptr);
+    return;
+  }
+  // The texts may view this row's old record, which goes only once copied.
+  const auto kept = texts.first(count);
+  Place(row, RowRecord::Write(arena_->Allocate(RowRecord::SizeOf(kept)), kept).Table());
+}
+
+// Makes `record` the row's own, giving back the one it replaces.
+void CellGrid::Place(int row, const std::uint8_t* record, bool compact) {
+  const auto r = static_cast<std::size_t>(row);
+  Abandon(row);
+  if (r >= rows_.size()) {
+    if (!record) return;
+    rows_.Grow(r + 1);
+  }
+  rows_[r] = record;
+  if (record && compact) Compact();
+}
+
+void CellGrid::Abandon(int row) {
+  const RowRecord old = Record(row);
+  if (!old.Empty()) arena_->Release(old.Start(), old.Size());
+}
+
+void CellGrid::Compact() {
+  // Blocks are given back once empty; this is for the rarer case of released
+  // bytes scattered over many blocks. Moving every record costs one pass, so
+  // it waits until the released bytes outweigh the live ones.
+  constexpr std::size_t kThreshold = std::size_t{32} << 20;
+  const std::size_t released = arena_->Used() - arena_->Live();
+  if (released < kThreshold || released < arena_->Live()) return;
+  arena_->StartNewBlock();
+  for (auto& entry : rows_) {
+    if (!entry) continue;
+    const RowRecord old(entry);
+    const std::size_t size = old.Size();
+    const std::size_t total = old.Total();
+    std::uint8_t* copy = arena_->Allocate(size);
+    std::memcpy(copy, old.Start(), size);
+    // The old record's block may be gone after this.
+    arena_->Release(old.Start(), size);
+    entry = copy + total;
+  }
+}
+
+void CellGrid::SetRowCount(int value) {
+  if (value == rowCount_) return;
+  if (value <= 0) value = 1;
+  if (fixedRows_ >= value) fixedRows_ = value - 1;
+  rowCount_ = value;
+}
+
+void CellGrid::SetFixedRows(int value) {
+  if (value == fixedRows_) return;
+  if (value < 0) throw EInvalidGridOperation(kIndexOutOfRange);
+  if (value >= rowCount_) throw EInvalidGridOperation(kTooManyFixedRows);
+  fixedRows_ = value;
+}
+
+int CellGrid::ColWidth(int col) const {
+  if (col < 0 || col >= colCount_) throw EInvalidGridOperation(kIndexOutOfRange);
+  return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void CellGrid::SetColWidth(int col, int width) {
+  if (col < 0 || col >= colCount_) throw EInvalidGridOperation(kIndexOutOfRange);
+  colWidths_[static_cast<std::size_t>(col)] = width;
+}
+
+std::size_t CellGrid::StorageBytes() const { return arena_->Used(); }
+
+}  // namespace listtrim

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/list/row_index.h"
+#include "core/list/row_record.h"
+
+namespace listtrim {
+
+class Arena;
+
+// The data and rules of a string grid: one byte text per cell, addressed by
+// zero-based column and row, with the row, fixed-row and column settings a
+// view draws from.
+//
+// Cells are kept for every index from 0 up, also beyond the column and row
+// counts: such texts are not shown, but they stay stored and appear again
+// when the counts grow. Changing RowCount never discards a text.
+//
+// Storage is compact: each row is one record (see RowRecord) in an arena, so a grid of millions of
+// rows costs its bytes plus a few bytes per field, and no heap string per cell. Reading any cell
+// takes the same few steps, whatever its column. A text returned by Cell()
+// stays valid until the next write to the grid.
+class CellGrid {
+ public:
+  // A grid of `colCount` columns, 5 rows of which the top one is fixed.
+  CellGrid(int colCount, int defaultColWidth, int defaultRowHeight);
+  ~CellGrid();
+  CellGrid(const CellGrid&) = delete;
+  CellGrid& operator=(const CellGrid&) = delete;
+
+  // The text last stored for the cell; empty if none ever was.
+  std::string_view Cell(int col, int row) const;
+  // Stores a copy of `text`, which may view this grid's own bytes.
+  void SetCell(int col, int row, std::string_view text);
+  // Stores the cell's text with `tail` after it, as SetCell would.
+  void AppendToCell(int col, int row, std::string_view tail);
+  // Stores fields[i] in column i of `row`, as SetCell would for each, in one
+  // step. Texts in columns from fields.size() on stay as they were.
+  void SetRow(int row, std::span<const std::string_view> fields);
+
+  // Stores a copy of a finished record as `row`, as SetRow would its texts
+  // with the columns from its count to clearUpTo - 1 emptied; later ones
+  // keep their texts. The record is copied whole, as it is.
+  void StoreRecord(int row, RowRecord record, std::size_t clearUpTo);
+  // Makes rows 0 to rows - 1 of `loaded` this grid's rows, as StoreRecord
+  // with `clearUpTo` would each of its records, but without copying their
+  // bytes: `loaded` gives up its storage and is left without texts. Counts,
+  // fixed rows and widths stay as they are on both.
+  void TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo);
+  // The row's record, for reading it whole (a save joins it); valid until
+  // the next write to the grid.
+  RowRecord Record(int row) const;
+
+  int RowCount() const { return rowCount_; }
+  // A count of 0 or less is taken as 1; a fixed-row count that would not fit
+  // under the new count is lowered to one less than it.
+  void SetRowCount(int value);
+
+  int FixedRows() const { return fixedRows_; }
+  // Throws EInvalidGridOperation when `value` is negative or not below the
+  // row count.
+  void SetFixedRows(int value);
+
+  int ColCount() const { return colCount_; }
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  int ColWidth(int col) const;
+  // Throws EInvalidGridOperation for a column not below the column count.
+  void SetColWidth(int col, int width);
+
+  // Bytes the grid's storage holds, those of replaced texts not yet given
+  // back included; for benchmarks and tests.
+  std::size_t StorageBytes() const;
+
+ private:
+  void PutRecord(int row, std::span<const std::string_view> texts);
+  void Place(int row, const std::uint8_t* record, bool compact = true);
+  void Abandon(int row);
+  void Compact();
+
+  int colCount_;
+  int rowCount_ = 5;
+  int fixedRows_ = 1;
+  int defaultRowHeight_;
+  std::vector<int> colWidths_;
+  // Each row's record, pointing at its end table; null: no text in the row.
+  RowIndex rows_;
+  std::unique_ptr<Arena> arena_;
+};
+
+}  // namespace listtrim

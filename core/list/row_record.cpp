@@ -1,0 +1,177 @@
+#include "core/list/row_record.h"
+
+#include <algorithm>
+
+namespace listtrim {
+namespace {
+
+unsigned WidthFor(std::uint64_t largest) {
+  if (largest <= 0xFF) return 1;
+  if (largest <= 0xFFFF) return 2;
+  if (largest <= 0xFFFFFFFF) return 4;
+  return 8;
+}
+
+template <typename T>
+void StoreAs(std::uint8_t* p, std::uint64_t value) {
+  const auto narrow = static_cast<T>(value);
+  std::memcpy(p, &narrow, sizeof narrow);
+}
+
+void Store(std::uint8_t* p, unsigned width, std::uint64_t value) {
+  switch (width) {
+    case 1:
+      *p = static_cast<std::uint8_t>(value);
+      break;
+    case 2:
+      StoreAs<std::uint16_t>(p, value);
+      break;
+    case 4:
+      StoreAs<std::uint32_t>(p, value);
+      break;
+    default:
+      StoreAs<std::uint64_t>(p, value);
+  }
+}
+
+// Writes the end table for texts ending at `ends` at `table`.
+void WriteTable(std::uint8_t* table, std::span<const std::size_t> ends) {
+  const std::size_t count = ends.size();
+  const unsigned width = WidthFor(std::max<std::size_t>(count ? ends.back() : 0, count));
+  table[0] = static_cast<std::uint8_t>(width);
+  Store(table + 1, width, count);
+  for (std::size_t i = 0; i < count; ++i) Store(table + 1 + width * (1 + i), width, ends[i]);
+}
+
+// memcpy for the short texts of a save: moves of fixed size, the last one
+// overlapping, where the compiler's inline memcpy pays a string instruction's
+// start-up for every text.
+void CopyText(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    if (size > 64) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+}  // namespace
+
+RowRecord RowRecord::Finish(std::uint8_t* bytes, std::span<const std::size_t> ends) {
+  std::size_t count = ends.size();
+  while (count > 0 && ends[count - 1] == (count > 1 ? ends[count - 2] : 0)) --count;
+  std::uint8_t* table = bytes + (count ? ends[count - 1] : 0);
+  WriteTable(table, ends.first(count));
+  return RowRecord(table);
+}
+
+std::size_t RowRecord::SizeOf(std::span<const std::string_view> texts) {
+  std::size_t total = 0;
+  for (const std::string_view text : texts) total += text.size();
+  return total + TableSize(WidthFor(std::max(total, texts.size())), texts.size());
+}
+
+RowRecord RowRecord::Write(std::uint8_t* to, std::span<const std::string_view> texts) {
+  std::size_t count = texts.size();
+  while (count > 0 && texts[count - 1].empty()) --count;
+  // Room for all the texts' ends at once would cost a heap block per row;
+  // the table is written as the bytes go.
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += texts[i].size();
+  std::uint8_t* table = to + total;
+  const unsigned width = WidthFor(std::max(total, count));
+  table[0] = static_cast<std::uint8_t>(width);
+  Store(table + 1, width, count);
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!texts[i].empty()) std::memcpy(to + end, texts[i].data(), texts[i].size());
+    end += texts[i].size();
+    Store(table + 1 + width * (1 + i), width, end);
+  }
+  return RowRecord(table);
+}
+
+std::size_t RowRecord::Shrink(RowRecord& record, std::size_t i, std::string_view text) {
+  const std::size_t count = record.Count();
+  const std::size_t total = record.Total();
+  const unsigned width = record.table_[0];
+  const std::size_t begin = i == 0 ? 0 : record.WithNumbers([i](auto at) { return at(i); });
+  const std::size_t end = record.WithNumbers([i](auto at) { return at(i + 1); });
+  auto* bytes = const_cast<std::uint8_t*>(record.Start());
+  const std::size_t gap = end - begin - text.size();
+  if (!text.empty()) std::memmove(bytes + begin, text.data(), text.size());
+  if (gap == 0) return 0;
+  std::memmove(bytes + begin + text.size(), bytes + end, total - end);
+  std::uint8_t* table = bytes + total - gap;
+  std::memmove(table, record.table_, TableSize(width, count));
+  record = RowRecord(table);
+  for (std::size_t k = i; k < count; ++k) {
+    const std::size_t old = record.WithNumbers([k](auto at) { return at(k + 1); });
+    Store(table + 1 + width * (1 + k), width, old - gap);
+  }
+  return gap;
+}
+
+std::size_t RowRecord::ExtendedSize(RowRecord record, std::size_t tailSize) {
+  const std::size_t total = record.Total() + tailSize;
+  const std::size_t count = record.Count();
+  return total + TableSize(WidthFor(std::max(total, count)), count);
+}
+
+RowRecord RowRecord::Extend(std::uint8_t* to, RowRecord record, std::size_t i,
+                            std::string_view tail) {
+  const std::size_t count = record.Count();
+  const std::size_t total = record.Total();
+  const std::size_t end = record.WithNumbers([i](auto at) { return at(i + 1); });
+  const std::uint8_t* from = record.Start();
+  std::memcpy(to, from, end);
+  if (!tail.empty()) std::memcpy(to + end, tail.data(), tail.size());
+  std::memcpy(to + end + tail.size(), from + end, total - end);
+  const std::size_t newTotal = total + tail.size();
+  std::uint8_t* table = to + newTotal;
+  const unsigned width = WidthFor(std::max(newTotal, count));
+  table[0] = static_cast<std::uint8_t>(width);
+  Store(table + 1, width, count);
+  record.WithNumbers([&](auto at) {
+    for (std::size_t k = 0; k < count; ++k) {
+      Store(table + 1 + width * (1 + k), width, at(k + 1) + (k >= i ? tail.size() : 0));
+    }
+    return 0;
+  });
+  return RowRecord(table);
+}
+
+std::size_t RowRecord::Join(std::size_t columns, char separator, char* out) const {
+  if (columns == 0) return 0;
+  return WithNumbers([this, columns, separator, out](auto at) {
+    const std::size_t count = at(0);
+    const char* bytes = reinterpret_cast<const char*>(table_) - at(count);
+    const std::size_t shown = std::min(count, columns);
+    char* p = out;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+      const std::size_t end = at(i + 1);
+      CopyText(p, bytes + begin, end - begin);
+      p += end - begin;
+      *p++ = separator;
+      begin = end;
+    }
+    for (std::size_t i = shown; i < columns; ++i) *p++ = separator;
+    // The separator after the last column is not part of the text.
+    return static_cast<std::size_t>(p - out) - 1;
+  });
+}
+
+}  // namespace listtrim

@@ -1,0 +1,44 @@
+#include "core/os/errors.h"
+
+#include <new>
+
+namespace listtrim {
+
+std::string FailureText(const std::exception& error) {
+  // std::bad_array_new_length is one too: a size beyond all memory.
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    return FailureText("Zu wenig Arbeitsspeicher");
+  }
+  return FailureText(error.what());
+}
+
+std::string FailureText(std::string_view message) {
+  std::string text(message);
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') text += '.';
+  return text;
+}
+
+EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
+
+std::string EInOutError::MessageFor(int code) {
+  switch (code) {
+    case io_code::kFileNotFound:
+      return "Datei nicht gefunden";
+    case io_code::kPathNotFound:
+      return "Ungültiger Dateiname";
+    case io_code::kTooManyOpenFiles:
+      return "Zu viele geöffnete Dateien";
+    case io_code::kAccessDenied:
+      return "Dateizugriff verweigert";
+    case io_code::kReadPastEnd:
+      return "Versuch hinter dem Dateiende zu lesen";
+    case io_code::kDiskFull:
+      return "Zu wenig Speicherplatz";
+    case io_code::kInvalidNumericInput:
+      return "Ungültige numerische Eingabe";
+    default:
+      return "E/A-Fehler " + std::to_string(code);
+  }
+}
+
+}  // namespace listtrim

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/read/text_file.h"
+
+namespace listtrim {
+
+// A block of whole lines of a list and, once split, the row record of each.
+struct LineBlock {
+  // Lines, each ended by LF, the last one maybe not (at the end of the
+  // input), in the first `size` bytes of `input`.
+  std::vector<char> input;
+  std::size_t size = 0;
+  // After splitting: the lines' row records one after another, and where
+  // each one's end table is.
+  std::vector<std::uint8_t> records;
+  std::vector<std::size_t> tables;
+};
+
+// Calls `take(line)` for each line of a block in order, the line as the load
+// reads it: without LF, every CR dropped.
+template <typename Take>
+void ForEachLine(const LineBlock& block, Take&& take) {
+  std::string withoutCr;
+  const char* p = block.input.data();
+  const char* const end = p + block.size;
+  while (p < end) {
+    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+    take(LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr));
+    p = feed ? lineEnd + 1 : end;
+  }
+}
+
+// Makes the row record of the first `kept` fields of every line of a block
+// (lines as the load reads them: without LF, every CR dropped), as
+// SplitFields splits them.
+void SplitBlock(LineBlock& block, char separator, std::size_t kept);
+
+}  // namespace listtrim

@@ -1,0 +1,39 @@
+#include "core/save/save_route.h"
+
+#include <cerrno>
+
+#include "core/os/errors.h"
+
+namespace listtrim {
+
+RouteChoice ChooseRoute(const TargetFacts& facts) {
+  if (facts.descriptor) {
+    // A descriptor opened only for reading takes no bytes.
+    if (!facts.descriptorWritable || facts.descriptorFolder) {
+      return {Route::kRefuse, io_code::kAccessDenied};
+    }
+    return {Route::kStream, 0};
+  }
+  if (!facts.exists) {
+    if (!facts.folderTakesNewFiles) return {Route::kRefuse, io_code::kAccessDenied};
+    return {Route::kReplace, 0};
+  }
+  // A folder, a FIFO or a device is no list to replace, and writing it in
+  // place could block or reach hardware. A file its owner made read-only is
+  // not to be overwritten, though replacing it needs no right to write it.
+  if (!facts.regular || !facts.writable) return {Route::kRefuse, io_code::kAccessDenied};
+  // Other names would keep the old list; a new file would get another owner;
+  // a folder that takes no new name, or keeps every name it has, lets no
+  // new file take the target's.
+  if (facts.links > 1 || !facts.ownerKeepable || !facts.folderTakesNewFiles ||
+      facts.folderAppendOnly) {
+    return {Route::kInPlace, 0};
+  }
+  return {Route::kReplace, 0};
+}
+
+bool InPlaceServesRefusedRename(int renameError) {
+  return renameError == EBUSY || renameError == EPERM;
+}
+
+}  // namespace listtrim

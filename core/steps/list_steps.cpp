@@ -1,0 +1,183 @@
+#include "core/steps/list_steps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "core/read/block_reader.h"
+#include "core/steps/cut_history.h"
+#include "core/read/line_block.h"
+#include "core/read/ordered_pool.h"
+#include "core/save/output_file.h"
+#include "core/os/save_signals.h"
+
+namespace listtrim {
+namespace {
+
+// Rows between two reports: often enough for a smooth bar, rare enough to
+// cost nothing.
+constexpr int kRowsPerReport = 4096;
+
+bool DueForReport(int row) { return row % kRowsPerReport == 0; }
+
+// For a step that counts rows, as the cut and the save do.
+bool ReportRows(StepProgress& progress, int done, int total) {
+  progress.Rows(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+  return progress.Report(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+}
+
+}  // namespace
+
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress) {
+  InputFile file(fileName);
+  LoadList(liste, file, progress);
+}
+
+namespace {
+
+// The rows a load reads, into a grid of their own: how many columns it
+// keeps and how many rows it may have, and how far it got, in rows whose
+// line was begun and rows read whole.
+struct LoadedRows {
+  CellGrid grid;
+  std::size_t kept;
+  int limit;
+  int begun = 0;
+  int stored = 0;
+};
+
+// Reads the lines of `file` into rows of `loaded`, from row 0 on. The file
+// is read here in blocks of whole lines, which other threads split; the
+// rows are stored here, in order, and only here is progress reported.
+void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, LoadedRows& rows) {
+  const std::size_t kept = rows.kept;
+  OrderedPool<LineBlock> splitter(
+      SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
+  // A line begins the next row.
+  const auto nextRow = [&] {
+    if (progress && DueForReport(rows.begun)) {
+      progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
+      if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
+    }
+    if (rows.begun >= rows.limit) throw Exception(kTooManyRows);
+    ++rows.begun;
+  };
+  const auto store = [&](const LineBlock& block) {
+    for (const std::size_t table : block.tables) {
+      nextRow();
+      rows.grid.StoreRecord(rows.stored, RowRecord(block.records.data() + table), kListFields);
+      ++rows.stored;
+    }
+  };
+
+  while (!reader.Ended()) {
+    if (!splitter.CanFill()) store(splitter.TakeNext());
+    LineBlock& block = splitter.Fill();
+    reader.Fill(block);
+    if (block.size > 0) splitter.Submit();
+  }
+  while (splitter.HasNext()) store(splitter.TakeNext());
+  if (reader.Failure()) {
+    // The read failed within a line: its row is counted, as it was begun.
+    if (reader.InLine()) nextRow();
+    std::rethrow_exception(reader.Failure());
+  }
+}
+
+}  // namespace
+
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+  // Only the columns a view shows or a save writes are stored; the other
+  // fields of a line are never looked at, and their columns are emptied
+  // as storing them would have replaced what they held.
+  const std::size_t kept = static_cast<std::size_t>(
+      std::clamp(std::max(liste.ColCount(), kShownColumns), 0, kListFields));
+  // The rows go into a grid of their own, which `liste` takes over without
+  // a copy at the end: until then `liste` is as it was, for a view to draw
+  // and for a stop to leave behind.
+  LoadedRows rows{CellGrid(liste.ColCount(), 0, liste.DefaultRowHeight()), kept, rowLimit};
+  // What a read failing at this point leaves: the rows read so far, and a
+  // row begun but not read showing what it held before.
+  const auto takeOver = [&] {
+    liste.TakeRows(rows.grid, rows.stored, kListFields);
+    if (rows.begun == 0) return;
+    liste.SetRowCount(1);
+    liste.SetRowCount(rows.begun);
+  };
+  BlockReader reader(file);
+  try {
+    ReadRows(file, reader, progress, rows);
+  } catch (const StepCancelled&) {
+    // A stop takes the whole step back.
+    throw;
+  } catch (...) {
+    takeOver();
+    throw;
+  }
+  takeOver();
+  file.Close();
+  if (progress) {
+    progress->Rows(static_cast<std::uint64_t>(rows.begun), static_cast<std::uint64_t>(rows.begun));
+    progress->Report(reader.BytesRead(), file.Size());
+  }
+  liste.SetFixedRows(1);
+  liste.SetColWidth(6, 50);
+  liste.SetColWidth(kPathColumn, 400);
+}
+
+void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
+  const int rows = liste.RowCount();
+  for (int r = 1; r < rows; ++r) {
+    if (progress && DueForReport(r)) ReportRows(*progress, r, rows);
+    const std::string_view v = liste.Cell(kPathColumn, r);
+    const std::size_t slash = v.rfind('/');
+    const std::size_t kept = slash == std::string_view::npos ? 0 : slash;
+    // Recorded first: the cell's bytes are overwritten by the cut.
+    if (taken) taken->Add(v.substr(kept));
+    liste.SetCell(kPathColumn, r, v.substr(0, kept));
+  }
+  if (progress) ReportRows(*progress, rows, rows);
+}
+
+void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
+  const int rows = liste.RowCount();
+  // Made first and so gone last: a signal ends the program only once the
+  // file is cleaned up.
+  const SaveSignalGuard signals;
+  // Writing in place needs the whole length before the first byte: the cells
+  // and seven semicolons, CR and LF on every line.
+  OutputFile file(fileName, [&liste, rows] {
+    std::uint64_t length = std::uint64_t{kShownColumns + 1} * static_cast<std::uint64_t>(rows);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < kShownColumns; ++c) length += liste.Cell(c, r).size();
+    }
+    return length;
+  });
+  for (int r = 0; r < rows; ++r) {
+    // Stopping leaves the earlier file as it was: a new one is removed, one
+    // written in place gets its old bytes back.
+    if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
+    // The whole line goes straight into the file's buffer; only a line
+    // larger than the buffer is written cell by cell.
+    const RowRecord record = liste.Record(r);
+    const std::size_t bound = record.JoinedBound(kShownColumns) + 2;
+    if (char* out = file.Room(bound)) {
+      const std::size_t size = record.Join(kShownColumns, kListSeparator, out);
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      file.Commit(size + 2);
+      continue;
+    }
+    for (int c = 0; c < kShownColumns; ++c) {
+      file.Write(liste.Cell(c, r));
+      file.Write(c == kShownColumns - 1 ? "\r\n" : ";");
+    }
+  }
+  file.Close();
+  if (progress) ReportRows(*progress, rows, rows);
+}
+
+}  // namespace listtrim

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "core/list/cell_grid.h"
+#include "core/os/progress.h"
+#include "core/read/text_file.h"
+
+namespace listtrim {
+
+// The three steps of the window, as functions on its grid. Each lets its
+// failures out as exceptions (EInOutError, EInvalidGridOperation) and keeps
+// in the grid whatever it had done before the failure. A step given a
+// StepProgress reports to it as it goes; a load or a save told to stop throws
+// StepCancelled. A stopped load leaves the grid exactly as it was before; a
+// stopped save leaves behind what a failure at that point would.
+
+// Every line of a list file goes into one row, its first kListFields fields
+// in columns 0 to kListFields - 1. Of these, a load stores only the columns
+// the grid shows and a save writes (at least 0 to 7); the others can never
+// be seen, so their cells are left empty instead of holding bytes nobody
+// reads. Texts stored in columns from kListFields on stay as they were.
+inline constexpr int kListFields = 42;
+inline constexpr char kListSeparator = ';';
+// The window's grid as a fresh window has it: eight columns, 120 pixels
+// wide, rows 18 high. The save writes the shown columns; the path column is
+// the last of them.
+inline constexpr int kShownColumns = 8;
+inline constexpr int kDefaultColWidth = 120;
+inline constexpr int kDefaultRowHeight = 18;
+inline constexpr int kPathColumn = 7;
+// The most lines a list may have: the grid counts its rows in an int.
+inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
+// The failure of a load of more lines than that.
+inline constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
+
+// Step 1: reads the list file `fileName` into `liste`, one row per line, the
+// first line as the fixed header row; then widens the path column.
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
+// The same on an open source, which it closes after the last line. Progress
+// counts the source's bytes out of its Size(). A list of more than `rowLimit`
+// lines fails with "Die Liste hat zu viele Zeilen" once `rowLimit` rows are
+// stored, leaving the grid as a read failing there would.
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,
+              int rowLimit = kMaxListRows);
+
+class CutRecord;
+
+// Step 2: cuts the path column (column 7) of every row under the header at
+// its last slash; a value without a slash becomes empty. What each row lost
+// goes to `taken`, when given.
+// Progress counts rows; the cut cannot be stopped.
+void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr, CutRecord* taken = nullptr);
+
+// Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
+// semicolons and each line ended by CR LF, byte for byte, to `fileName`.
+// The target is replaced only by the complete list, or written in place
+// with a copy of its old bytes (see OutputFile): a failure, a stop or a
+// SIGINT, SIGTERM or SIGHUP leaves an existing file as it was. After such a
+// signal the program ends as the signal would have ended it. A descriptor
+// (/dev/stdout) is written as a stream and keeps what reached it.
+// Progress counts rows.
+void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
+
+}  // namespace listtrim

@@ -1,0 +1,291 @@
+#include "core/steps/list_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/read/block_reader.h"
+#include "core/list/cell_grid.h"
+#include "core/list/field_splitter.h"
+#include "core/read/line_block.h"
+#include "core/read/ordered_pool.h"
+#include "core/save/output_file.h"
+#include "core/os/progress.h"
+#include "core/os/save_signals.h"
+
+namespace listtrim {
+namespace {
+
+// A block of lines and, once worked on, the lines of the saved file they
+// become.
+struct StreamJob {
+  LineBlock lines;
+  bool header = false;  // the block begins with the list's first line
+  std::vector<char> text;
+  std::size_t size = 0;
+  std::size_t rows = 0;
+};
+
+// How much of a path `cuts` cuts leave: each drops its last slash and what
+// follows it, and a path without one becomes empty.
+std::size_t CutLength(const char* path, std::size_t size, int cuts) {
+  for (int i = 0; i < cuts && size > 0; ++i) {
+    const void* slash = ::memrchr(path, '/', size);
+    size = slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - path) : 0;
+  }
+  return size;
+}
+
+// Copies a field of `size` bytes in moves of 16, for short fields cheaper
+// than a call of memcpy each: up to 15 bytes past the field are read from
+// `from` and written to `to`, which the caller overwrites or never uses.
+void CopyField(char* to, const char* from, std::size_t size) {
+  if (size > 64) {
+    std::memcpy(to, from, size);
+    return;
+  }
+  for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, from + at, 16);
+}
+
+// Turns each line of the block into its saved line: the shown fields as the
+// load stores them, the path cut unless the line is the header, joined by
+// semicolons and ended by CR LF.
+void CutAndJoin(StreamJob& job, int cuts) {
+  static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
+  std::array<std::size_t, kShownColumns> ends{};
+  std::vector<char> fields;
+  std::size_t used = 0;
+  job.rows = 0;
+  ForEachLine(job.lines, [&](std::string_view line) {
+    // The fields take no more than the line, and each copy's overrun, the
+    // separators and the line end no more than twice the splitter's slack.
+    static_assert(kShownColumns + 1 <= kSplitSlack);
+    if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
+    const std::size_t room = line.size() + 2 * kSplitSlack;
+    if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
+    SplitFields(line, kListSeparator, ends, fields.data());
+    const std::size_t pathBegin = ends[kPathColumn - 1];
+    if (!(job.header && job.rows == 0)) {
+      ends[kPathColumn] =
+          pathBegin + CutLength(fields.data() + pathBegin, ends[kPathColumn] - pathBegin, cuts);
+    }
+    char* const out = job.text.data() + used;
+    char* to = out;
+    std::size_t begin = 0;
+    for (const std::size_t fieldEnd : ends) {
+      CopyField(to, fields.data() + begin, fieldEnd - begin);
+      to += fieldEnd - begin;
+      *to++ = kListSeparator;
+      begin = fieldEnd;
+    }
+    // The separator after the last field is not part of the line.
+    to[-1] = '\r';
+    *to++ = '\n';
+    used += static_cast<std::size_t>(to - out);
+    ++job.rows;
+  });
+  job.size = used;
+}
+
+// Where the first `rows` lines of a saved text end: a saved line holds no
+// LF but its last byte, as the load takes LFs for line ends.
+std::size_t EndOfRows(std::string_view text, std::size_t rows) {
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < rows; ++r) at = text.find('\n', at) + 1;
+  return at;
+}
+
+// What a target written in place asks for first; the streamed text has no
+// length before its end.
+class LengthNeeded : public std::exception {};
+
+// The save's side of the stream. A save that could not begin or failed
+// part-way keeps its failure for the end, for a failed load to win over it,
+// and takes nothing more.
+class StreamOutput {
+ public:
+  explicit StreamOutput(const std::string& name) {
+    try {
+      file_ = std::make_unique<OutputFile>(name, []() -> std::uint64_t { throw LengthNeeded(); });
+    } catch (const LengthNeeded&) {
+      throw;
+    } catch (const StepCancelled&) {
+      throw;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  void Write(std::string_view text) {
+    if (!file_ || text.empty()) return;
+    try {
+      file_->Write(text);
+    } catch (const StepCancelled&) {
+      throw;
+    } catch (...) {
+      failure_ = std::current_exception();
+      file_.reset();
+    }
+  }
+
+  void Close() {
+    if (failure_) std::rethrow_exception(failure_);
+    file_->Close();
+  }
+
+  // After a failed load: a stream keeps the lines that came before it, as
+  // a filter's reader expects; a file is left as it was.
+  void KeepWhatCame() noexcept {
+    if (!file_ || file_->WrittenBy() != Route::kStream) return;
+    try {
+      file_->Flush();
+    } catch (...) {
+      // The load's failure is the one to report.
+    }
+  }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  std::exception_ptr failure_;
+};
+
+// Passes the saved lines on to the target in order, as the load would store
+// their rows: at most `limit` of them, the first held back until a second
+// shows that the list has a row under its header.
+class RowWriter {
+ public:
+  RowWriter(StreamOutput& out, std::uint64_t limit) : out_(out), limit_(limit) {}
+
+  void Write(const StreamJob& job) {
+    std::string_view text(job.text.data(), job.size);
+    std::uint64_t rows = job.rows;
+    const bool tooMany = rows > limit_ - stored_;
+    if (tooMany) {
+      rows = limit_ - stored_;
+      text = text.substr(0, EndOfRows(text, static_cast<std::size_t>(rows)));
+    }
+    if (stored_ == 0 && rows == 1) {
+      held_.assign(text);
+    } else if (rows > 0) {
+      out_.Write(held_);
+      held_.clear();
+      out_.Write(text);
+    }
+    stored_ += rows;
+    if (tooMany) throw Exception(kTooManyRows);
+  }
+
+  // Rows passed on or held.
+  std::uint64_t Stored() const { return stored_; }
+  std::uint64_t Limit() const { return limit_; }
+
+ private:
+  StreamOutput& out_;
+  const std::uint64_t limit_;
+  std::uint64_t stored_ = 0;
+  std::string held_;
+};
+
+// Reads `file` in blocks, which the spare cores cut and join, and writes
+// them in order.
+void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& rows) {
+  OrderedPool<StreamJob> pool(SpareCoreThreads(),
+                              [cuts](StreamJob& job) { CutAndJoin(job, cuts); });
+  bool first = true;
+  while (!reader.Ended()) {
+    // A signal stops a run that reads without writing too.
+    if (SaveSignalCaught() != 0) throw StepCancelled();
+    if (!pool.CanFill()) rows.Write(pool.TakeNext());
+    StreamJob& job = pool.Fill();
+    reader.Fill(job.lines);
+    if (job.lines.size == 0) continue;
+    job.header = std::exchange(first, false);
+    pool.Submit();
+  }
+  while (pool.HasNext()) rows.Write(pool.TakeNext());
+  if (reader.Failure()) {
+    // The row of the line that failed was begun, which counts.
+    if (reader.InLine() && rows.Stored() >= rows.Limit()) throw Exception(kTooManyRows);
+    std::rethrow_exception(reader.Failure());
+  }
+  file.Close();
+}
+
+// The load's, cut's and save's rows of `file` to `out`: at most `limit`.
+void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& out) {
+  RowWriter rows(out, limit);
+  BlockReader reader(file);
+  ReadAndWrite(file, reader, cuts, rows);
+  // The grid's own rules for what follows the last line: a list without
+  // lines leaves a fresh grid's empty rows, one of a single line cannot fix
+  // its header.
+  CellGrid grid(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+  if (rows.Stored() == 0) {
+    const std::string empty = std::string(kShownColumns - 1, kListSeparator) + "\r\n";
+    for (int r = 0; r < grid.RowCount(); ++r) out.Write(empty);
+  } else if (rows.Stored() == 1) {
+    grid.SetRowCount(1);
+    grid.SetFixedRows(1);
+  }
+}
+
+// Streams the list; false, with nothing read or written, when the target can
+// only be written in place.
+bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
+  // Made first and so gone last: a signal ends the program only once the
+  // target is cleaned up.
+  const SaveSignalGuard signals;
+  std::unique_ptr<StreamOutput> out;
+  try {
+    out = std::make_unique<StreamOutput>(output);
+  } catch (const LengthNeeded&) {
+    return false;
+  }
+  try {
+    StreamRows(file, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
+  } catch (const StepCancelled&) {
+    throw;
+  } catch (...) {
+    out->KeepWhatCame();
+    throw;
+  }
+  out->Close();
+  return true;
+}
+
+// Each cut takes one slash off every path, and a path without one becomes
+// empty; so after one cut more than the most slashes in any path, all are
+// empty, and further cuts change nothing. Counting spares a large count its
+// time without changing the result.
+int CutsThatChangeAnything(const CellGrid& liste) {
+  std::size_t most = 0;
+  for (int r = 1; r < liste.RowCount(); ++r) {
+    const std::string_view path = liste.Cell(kPathColumn, r);
+    if (path.empty()) continue;
+    const auto slashes = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+    most = std::max(most, slashes + 1);
+  }
+  return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
+}
+
+void ThroughGrid(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
+  CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+  LoadList(liste, file, nullptr, rowLimit);
+  if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
+  for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
+  SaveList(liste, output);
+}
+
+}  // namespace
+
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
+  if (!Stream(file, output, cuts, rowLimit)) ThroughGrid(file, output, cuts, rowLimit);
+}
+
+}  // namespace listtrim

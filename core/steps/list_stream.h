@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "core/steps/list_steps.h"
+#include "core/read/text_file.h"
+
+namespace listtrim {
+
+// The batch mode's three steps in one pass: loads `file` as LoadList would
+// into a grid as a fresh window has it, cuts its path column `cuts` times as
+// CutPathColumn would, and saves it to `output` as SaveList would, with the
+// same bytes and the same failure. No grid is made: blocks of lines are read,
+// split, cut and joined on the spare cores as they come and written in
+// order, so memory stays at a few blocks whatever the list's size. `file` is
+// closed after its last line.
+//
+// Where the steps would fail, the first failure is the one thrown: a failed
+// load wins over a save that could not begin or failed part-way, as the load
+// came first. A target file is replaced only once the whole list is written
+// and keeps its bytes on any failure, stop or noted signal (see OutputFile).
+// A stream target (a descriptor's name) gets the rows as they come, so on a
+// failed load it holds the lines of the rows read whole before the failing
+// one; none while fewer than two are, as the first line is held back until a
+// second shows that the list has a row under its header.
+//
+// A target that can only be written in place needs the text's length before
+// its first byte: for it the list goes through a grid as in the window.
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit = kMaxListRows);
+
+}  // namespace listtrim

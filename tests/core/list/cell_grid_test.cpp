@@ -1,0 +1,181 @@
+#include "core/list/cell_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/os/errors.h"
+#include "tests/support/error_text.h"
+
+namespace listtrim {
+namespace {
+
+constexpr const char* kIndexOutOfRange = "Gitterindex außerhalb des zulässigen Bereichs";
+constexpr const char* kTooManyFixedRows =
+    "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein";
+
+using testing_support::ErrorText;
+
+TEST(CellGrid, StartsWithFiveRowsOneFixedAndDefaultWidths) {
+  const CellGrid grid(8, 120, 18);
+  EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.FixedRows(), 1);
+  EXPECT_EQ(grid.ColCount(), 8);
+  EXPECT_EQ(grid.DefaultRowHeight(), 18);
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(grid.ColWidth(c), 120);
+  EXPECT_EQ(grid.Cell(0, 0), "");
+  EXPECT_EQ(grid.Cell(41, 1000), "");
+}
+
+struct RowCountCase {
+  int rows, fixed, written;
+  int expectedRows, expectedFixed;
+};
+
+TEST(CellGrid, RowCountRules) {
+  const RowCountCase table[] = {
+      {5, 1, 1, 1, 0},   // one row cannot keep a fixed row
+      {5, 1, 0, 1, 0},   // zero is taken as one
+      {5, 1, -3, 1, 0},  // so is a negative count
+      {5, 1, 5, 5, 1},   // the same count changes nothing
+      {5, 1, 9, 9, 1},   // growing keeps the fixed row
+      {5, 3, 3, 3, 2},   // fixed rows are lowered to one less than the count
+      {1, 0, 0, 1, 0},   // one row stays one row
+  };
+  for (const RowCountCase& c : table) {
+    CellGrid grid(8, 120, 18);
+    grid.SetRowCount(c.rows);
+    if (c.fixed != grid.FixedRows()) grid.SetFixedRows(c.fixed);
+    grid.SetRowCount(c.written);
+    EXPECT_EQ(grid.RowCount(), c.expectedRows) << c.rows << "/" << c.fixed << " <- " << c.written;
+    EXPECT_EQ(grid.FixedRows(), c.expectedFixed) << c.rows << "/" << c.fixed << " <- " << c.written;
+  }
+}
+
+TEST(CellGrid, FixedRowsRules) {
+  CellGrid grid(8, 120, 18);
+  EXPECT_THROW(grid.SetFixedRows(5), EInvalidGridOperation);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(-1); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(5); }), kTooManyFixedRows);
+  grid.SetFixedRows(4);
+  EXPECT_EQ(grid.FixedRows(), 4);
+  grid.SetRowCount(1);
+  EXPECT_EQ(grid.FixedRows(), 0);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(1); }), kTooManyFixedRows);
+  EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(0); }), "no error");  // unchanged value
+}
+
+TEST(CellGrid, ColWidthsRules) {
+  CellGrid grid(8, 120, 18);
+  grid.SetColWidth(7, 400);
+  EXPECT_EQ(grid.ColWidth(7), 400);
+  EXPECT_EQ(grid.ColWidth(6), 120);
+  EXPECT_EQ(ErrorText([&] { grid.SetColWidth(8, 50); }), kIndexOutOfRange);
+  EXPECT_EQ(ErrorText([&] { grid.SetColWidth(-1, 50); }), kIndexOutOfRange);
+}
+
+TEST(CellGrid, KeepsTextsBeyondTheCountsAcrossRowCountChanges) {
+  CellGrid grid(8, 120, 18);
+  grid.SetCell(41, 3, "hidden column");
+  grid.SetCell(2, 70, "hidden row");
+  grid.SetRowCount(1);
+  grid.SetRowCount(100);
+  EXPECT_EQ(grid.Cell(41, 3), "hidden column");
+  EXPECT_EQ(grid.Cell(2, 70), "hidden row");
+  EXPECT_EQ(ErrorText([&] { grid.SetCell(-1, 0, "x"); }), kIndexOutOfRange);
+}
+
+TEST(CellGrid, SetRowLeavesLaterColumnsAsTheyWere) {
+  CellGrid grid(8, 120, 18);
+  grid.SetCell(9, 1, "nine");
+  const std::string_view fields[] = {"a", "", "c"};
+  grid.SetRow(1, fields);
+  EXPECT_EQ(grid.Cell(0, 1), "a");
+  EXPECT_EQ(grid.Cell(1, 1), "");
+  EXPECT_EQ(grid.Cell(2, 1), "c");
+  EXPECT_EQ(grid.Cell(9, 1), "nine");
+  const std::string_view none[] = {"", ""};
+  grid.SetRow(1, none);
+  EXPECT_EQ(grid.Cell(0, 1), "");
+  EXPECT_EQ(grid.Cell(2, 1), "c");
+}
+
+TEST(CellGrid, WritesTextsViewedFromTheGridItself) {
+  CellGrid grid(8, 120, 18);
+  const std::string_view fields[] = {"zero", "one/two/three", "x", "a much longer text"};
+  grid.SetRow(0, fields);
+  grid.SetCell(1, 0, grid.Cell(1, 0).substr(0, 7));  // shrink in place to a prefix
+  grid.SetCell(2, 0, grid.Cell(3, 0));               // grow from a later field
+  grid.SetCell(0, 0, grid.Cell(3, 0).substr(2, 4));  // shrink from a later field
+  EXPECT_EQ(grid.Cell(0, 0), "much");
+  EXPECT_EQ(grid.Cell(1, 0), "one/two");
+  EXPECT_EQ(grid.Cell(2, 0), "a much longer text");
+  EXPECT_EQ(grid.Cell(3, 0), "a much longer text");
+}
+
+// Any mix of writes reads back like a plain map of cells, also when texts
+// outgrow the record's number width and old records are compacted away.
+TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
+  CellGrid grid(8, 120, 18);
+  std::map<std::pair<int, int>, std::string> expected;
+  std::mt19937 random(20261214);
+  const auto text = [&](std::size_t length) {
+    std::string t(length, '\0');
+    for (char& ch : t) ch = static_cast<char>(random() % 256);
+    return t;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int row = static_cast<int>(random() % 40);
+    const std::size_t length = random() % 10 == 0 ? random() % 1000000 : random() % 300;
+    if (random() % 4 == 0) {
+      std::vector<std::string> texts(random() % 45);
+      std::vector<std::string_view> views;
+      for (auto& t : texts) {
+        t = text(random() % 2 ? length / 4 : 0);
+        views.push_back(t);
+      }
+      grid.SetRow(row, views);
+      for (std::size_t c = 0; c < texts.size(); ++c)
+        expected[{static_cast<int>(c), row}] = texts[c];
+    } else {
+      const int col = static_cast<int>(random() % 45);
+      const std::string t = text(random() % 3 == 0 ? 0 : length);
+      grid.SetCell(col, row, t);
+      expected[{col, row}] = t;
+    }
+  }
+  for (const auto& [cell, value] : expected) {
+    ASSERT_EQ(grid.Cell(cell.first, cell.second), value) << cell.first << "," << cell.second;
+  }
+  // A save's joined rows hold the same texts, whatever the record's number
+  // width, and stay within the bound they give (the bytes after it are
+  // watched).
+  std::vector<char> out;
+  for (int row = 0; row < 41; ++row) {
+    for (const std::size_t columns : {std::size_t{1}, std::size_t{8}, std::size_t{45}}) {
+      std::string joined;
+      for (std::size_t c = 0; c < columns; ++c) {
+        if (c > 0) joined += '|';
+        joined += grid.Cell(static_cast<int>(c), row);
+      }
+      const RowRecord record = grid.Record(row);
+      const std::size_t bound = record.JoinedBound(columns);
+      out.assign(bound + 16, '\x7f');
+      const std::size_t size = record.Join(columns, '|', out.data());
+      ASSERT_EQ(std::string_view(out.data(), size), joined) << row << ", " << columns;
+      ASSERT_LE(size, bound);
+      ASSERT_EQ(std::string(out.data() + bound, 16), std::string(16, '\x7f'));
+    }
+  }
+  // Far more than this was written; abandoned records must have been reclaimed.
+  std::size_t live = 0;
+  for (const auto& entry : expected) live += entry.second.size() + 8;
+  EXPECT_LT(grid.StorageBytes(), 2 * live + (std::size_t{64} << 20));
+}
+
+}  // namespace
+}  // namespace listtrim

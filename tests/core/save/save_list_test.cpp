@@ -1,0 +1,614 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/os/errors.h"
+#include "core/steps/list_steps.h"
+#include "core/save/output_file.h"
+#include "core/os/progress.h"
+#include "tests/support/error_text.h"
+#include "tests/support/scoped_mount.h"
+#include "tests/support/temp_folder.h"
+
+namespace listtrim {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+// What the system said about the last failed call.
+std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
+
+std::string SaveError(const CellGrid& liste, const std::string& name) {
+  return testing_support::ErrorText([&] { SaveList(liste, name); });
+}
+
+// Names in `folder` other than `keep`: what a failed save must not leave.
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != keep) names.push_back(entry.path().filename());
+  }
+  return names;
+}
+
+class SaveListTest : public testing::Test {
+ protected:
+  TempFolder folder_;
+  CellGrid liste_{8, 120, 18};
+};
+
+TEST_F(SaveListTest, RightAfterStartWritesFiveEmptyLines) {
+  ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += ";;;;;;;\r\n";
+  EXPECT_EQ(ReadFile(folder_ / "out.csv"), expected);
+}
+
+TEST_F(SaveListTest, WritesTheFirstEightColumnsOfEveryRowAsLoaded) {
+  WriteFile(folder_ / "in.csv",
+            "Nr;Name;\"Ort; Stadt\";d;e;f;g;Pfad;i\r\n"
+            "1; M\xfcller ;\"K\xf6ln\";;;;;/srv/a/b.pdf;hidden\n"
+            "2;\"x\"\"y\";z\n");
+  LoadList(liste_, folder_ / "in.csv");
+  CutPathColumn(liste_);
+  ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
+  EXPECT_EQ(ReadFile(folder_ / "out.csv"),
+            "Nr;Name;Ort; Stadt;d;e;f;g;Pfad\r\n"
+            "1;M\xfcller;K\xf6ln;;;;;/srv/a\r\n"
+            "2;x\"\"y;z;;;;;\r\n");
+}
+
+// Many rows of every length, some longer than the file's 1 MiB buffer and
+// some with more or fewer than eight fields: lines fall across the buffer's
+// ends and across several writeback steps, and the file still holds each
+// row's first eight cells joined, as the cells read them.
+TEST_F(SaveListTest, LinesAcrossTheBufferEndsAreWrittenWhole) {
+  std::mt19937 random(14122026);
+  const int rows = 60'000;
+  liste_.SetRowCount(rows);
+  std::string expected;
+  for (int r = 0; r < rows; ++r) {
+    const int fields = r % 20'000 == 7 ? 9 : static_cast<int>(random() % 12);
+    for (int c = 0; c < fields; ++c) {
+      const std::size_t length = r % 20'000 == 7 && c == 3 ? (std::size_t{3} << 19) : random() % 60;
+      liste_.SetCell(c, r, std::string(length, static_cast<char>('a' + (r + c) % 26)));
+    }
+    for (int c = 0; c < 8; ++c) {
+      expected += liste_.Cell(c, r);
+      expected += c == 7 ? "\r\n" : ";";
+    }
+  }
+  ASSERT_GT(expected.size(), std::size_t{12} << 20);
+  ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
+  EXPECT_TRUE(ReadFile(folder_ / "out.csv") == expected) << "the saved file differs";
+}
+
+TEST_F(SaveListTest, ReplacesAnEarlierFileAndKeepsItsPermissionBits) {
+  const std::string name = folder_ / "out.csv";
+  WriteFile(name, std::string(1000, 'x'));
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  liste_.SetRowCount(1);
+  liste_.SetCell(0, 0, "a");
+  ASSERT_EQ(SaveError(liste_, name), "no error");
+  liste_.SetCell(7, 0, "h");
+  ASSERT_EQ(SaveError(liste_, name), "no error");
+  EXPECT_EQ(ReadFile(name), "a;;;;;;;h\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_TRUE(Leftovers(folder_.Path(), "out.csv").empty());
+}
+
+TEST_F(SaveListTest, WritesThroughASymbolicLink) {
+  std::filesystem::create_directory(folder_.Path() / "real");
+  WriteFile(folder_ / "real/list.csv", "old");
+  std::filesystem::create_symlink("real/list.csv", folder_.Path() / "link.csv");
+  liste_.SetRowCount(1);
+  ASSERT_EQ(SaveError(liste_, folder_ / "link.csv"), "no error");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path() / "link.csv"));
+  EXPECT_EQ(ReadFile(folder_ / "real/list.csv"), ";;;;;;;\r\n");
+}
+
+TEST_F(SaveListTest, RefusesNamesThatCannotBeAFile) {
+  std::filesystem::create_directory(folder_.Path() / "sub");
+  EXPECT_EQ(SaveError(liste_, folder_ / "missing/out.csv"), "Ungültiger Dateiname");
+  EXPECT_EQ(SaveError(liste_, folder_ / "sub"), "Dateizugriff verweigert");
+  EXPECT_EQ(SaveError(liste_, ""), "Ungültiger Dateiname");
+  EXPECT_EQ(Leftovers(folder_.Path(), "sub"), std::vector<std::string>{});
+}
+
+// Runs SaveList in a child process without root's rights, so that folder
+// permissions hold also when the tests run as root. Returns the error text.
+std::string SaveUnprivileged(const CellGrid& liste, const std::string& name) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+    const std::string text = SaveError(liste, name);
+    const bool written = ::write(pipe[1], text.data(), text.size()) == ssize_t(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+}
+
+TEST_F(SaveListTest, AFolderThatRefusesNewFiles) {
+  const std::filesystem::path locked = folder_.Path() / "locked";
+  std::filesystem::create_directory(locked);
+  const std::string readOnly = (locked / "read-only.csv").string();
+  const std::string writable = (locked / "writable.csv").string();
+  WriteFile(readOnly, "earlier");
+  WriteFile(writable, "earlier");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+  liste_.SetRowCount(1);
+
+  EXPECT_EQ(SaveUnprivileged(liste_, (locked / "new.csv").string()), "Dateizugriff verweigert");
+  EXPECT_EQ(SaveUnprivileged(liste_, readOnly), "Dateizugriff verweigert");
+  EXPECT_EQ(ReadFile(readOnly), "earlier");
+  // A file that may be written is written in place.
+  EXPECT_EQ(SaveUnprivileged(liste_, writable), "no error");
+  EXPECT_EQ(ReadFile(writable), ";;;;;;;\r\n");
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(Leftovers(locked, "").size(), 2u);
+}
+
+TEST_F(SaveListTest, AReadOnlyFileIsNotReplaced) {
+  const std::string name = folder_ / "read-only.csv";
+  WriteFile(name, "earlier");
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
+  EXPECT_EQ(SaveUnprivileged(liste_, name), "Dateizugriff verweigert");
+  EXPECT_EQ(ReadFile(name), "earlier");
+  EXPECT_TRUE(Leftovers(folder_.Path(), "read-only.csv").empty());
+}
+
+// A tmpfs of 64 KB: a disk that fills up.
+class SmallDisk : public testing_support::ScopedMount {
+ public:
+  explicit SmallDisk(std::filesystem::path where)
+      : ScopedMount(std::move(where), "tmpfs", 64 << 10) {}
+};
+
+TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
+  const std::filesystem::path small = folder_.Path() / "small";
+  SmallDisk disk(small);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
+  const std::string name = (small / "list.csv").string();
+  WriteFile(name, "earlier list\r\n");
+  liste_.SetRowCount(3);
+  liste_.SetCell(3, 1, std::string(200'000, 'x'));
+  const std::string error = SaveError(liste_, name);
+  const std::string after = ReadFile(name);
+  const auto leftovers = Leftovers(small, "list.csv");
+  EXPECT_EQ(error, "Zu wenig Speicherplatz");
+  EXPECT_EQ(after, "earlier list\r\n");
+  EXPECT_TRUE(leftovers.empty());
+}
+
+// The ways a save ends up writing over the target's own bytes.
+enum class InPlaceRoute { kLockedFolder, kHardLink };
+
+class SaveInPlaceTest : public SaveListTest, public testing::WithParamInterface<InPlaceRoute> {};
+
+// The disk fills up while the file is written in place: the room is found
+// missing before a byte of the old list is overwritten.
+TEST_P(SaveInPlaceTest, AFullDiskLeavesTheEarlierFile) {
+  const std::filesystem::path small = folder_.Path() / "small";
+  SmallDisk disk(small);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
+  const std::filesystem::path locked = small / "locked";
+  std::filesystem::create_directory(locked);
+  const std::string name = (locked / "list.csv").string();
+  const std::string earlier = "earlier list\r\n";
+  WriteFile(name, earlier);
+  liste_.SetRowCount(3);
+  liste_.SetCell(3, 1, std::string(200'000, 'x'));
+
+  std::string error;
+  std::vector<std::string> expectedNames = {};
+  if (GetParam() == InPlaceRoute::kLockedFolder) {
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+    error = SaveUnprivileged(liste_, name);
+  } else {
+    std::filesystem::create_hard_link(name, locked / "other-name.csv");
+    expectedNames = {"other-name.csv"};
+    error = SaveError(liste_, name);
+    EXPECT_EQ(ReadFile((locked / "other-name.csv").string()), earlier);
+  }
+  EXPECT_EQ(error, "Zu wenig Speicherplatz");
+  EXPECT_EQ(ReadFile(name), earlier);
+  EXPECT_EQ(std::filesystem::file_size(name), earlier.size());
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(Leftovers(locked, "list.csv"), expectedNames);
+}
+
+// Saving a longer and then a shorter list in place: each time the file holds
+// exactly the new list.
+TEST_P(SaveInPlaceTest, HoldsExactlyTheNewList) {
+  const std::filesystem::path locked = folder_.Path() / "locked";
+  std::filesystem::create_directory(locked);
+  const std::string name = (locked / "list.csv").string();
+  WriteFile(name, std::string(1000, '#'));
+  struct stat before {};
+  ASSERT_EQ(::stat(name.c_str(), &before), 0);
+  if (GetParam() == InPlaceRoute::kLockedFolder) {
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+  } else {
+    std::filesystem::create_hard_link(name, locked / "other-name.csv");
+  }
+  const auto save = [&] {
+    return GetParam() == InPlaceRoute::kLockedFolder ? SaveUnprivileged(liste_, name)
+                                                     : SaveError(liste_, name);
+  };
+
+  liste_.SetRowCount(200);
+  liste_.SetCell(7, 100, std::string(5000, 'p'));
+  std::string longer;
+  for (int r = 0; r < 200; ++r)
+    longer += r == 100 ? ";;;;;;;" + std::string(5000, 'p') + "\r\n" : ";;;;;;;\r\n";
+  ASSERT_EQ(save(), "no error");
+  EXPECT_EQ(ReadFile(name), longer);
+
+  liste_.SetRowCount(2);
+  liste_.SetCell(0, 1, "kurz");
+  ASSERT_EQ(save(), "no error");
+  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\nkurz;;;;;;;\r\n");
+  if (GetParam() == InPlaceRoute::kHardLink) {
+    EXPECT_EQ(ReadFile((locked / "other-name.csv").string()), ";;;;;;;\r\nkurz;;;;;;;\r\n");
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(name.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SaveInPlaceTest,
+                         testing::Values(InPlaceRoute::kLockedFolder, InPlaceRoute::kHardLink),
+                         [](const auto& param) {
+                           return param.param == InPlaceRoute::kLockedFolder ? "LockedFolder"
+                                                                             : "HardLink";
+                         });
+
+// Fills the disk under `folder` with a file of its own, then gives back
+// `freePages` pages of 4 KB.
+void FillDiskBut(const std::filesystem::path& folder, int freePages) {
+  const std::string filler = (folder / "filler").string();
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string page(4096, 'f');
+  off_t size = 0;
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) size += 4096;
+  ASSERT_EQ(errno, ENOSPC);
+  ASSERT_EQ(::ftruncate(fd, size - off_t{4096} * freePages), 0);
+  ::close(fd);
+}
+
+// Room is made for the whole list, separators and line ends included, to its
+// last page: a list of 3652 empty rows is 32,868 bytes, 100 bytes into its
+// ninth page. The file holds one page; eight more fit, seven do not.
+TEST_F(SaveListTest, InPlaceTheRoomMadeIsTheWholeList) {
+  const std::filesystem::path small = folder_.Path() / "small";
+  SmallDisk disk(small);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
+  const std::string name = (small / "list.csv").string();
+  const std::string earlier = "earlier list\r\n";
+  liste_.SetRowCount(3652);
+  for (const int freePages : {7, 8}) {
+    SCOPED_TRACE(freePages);
+    WriteFile(name, earlier);
+    std::filesystem::remove(small / "other-name.csv");
+    std::filesystem::create_hard_link(name, small / "other-name.csv");
+    FillDiskBut(small, freePages);
+    const std::string error = SaveError(liste_, name);
+    std::filesystem::remove(small / "filler");
+    if (freePages == 7) {
+      EXPECT_EQ(error, "Zu wenig Speicherplatz");
+      EXPECT_EQ(ReadFile(name), earlier);
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(std::filesystem::file_size(name), 3652u * 9u);
+    }
+    EXPECT_EQ(Leftovers(small, "list.csv"), std::vector<std::string>{"other-name.csv"});
+  }
+}
+
+TEST_F(SaveListTest, KeepsTheOwnerOfAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string name = folder_ / "theirs.csv";
+  WriteFile(name, "earlier");
+  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+  liste_.SetRowCount(1);
+  ASSERT_EQ(SaveError(liste_, name), "no error");
+  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(Leftovers(folder_.Path(), "theirs.csv").empty());
+}
+
+// A user who may write another's file but not give a new file to that owner
+// writes it in place, so the owner stays.
+TEST_F(SaveListTest, AFileWhoseOwnerCannotBeKeptIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  const std::string name = folder_ / "shared.csv";
+  WriteFile(name, "earlier");
+  ASSERT_EQ(::chown(name.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
+  liste_.SetRowCount(1);
+  ASSERT_EQ(SaveUnprivileged(liste_, name), "no error");
+  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(name.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_gid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_TRUE(Leftovers(folder_.Path(), "shared.csv").empty());
+}
+
+// Kinds of file that are no list: saving refuses them and leaves them be.
+TEST_F(SaveListTest, RefusesATargetThatIsNoRegularFile) {
+  struct Case {
+    const char* name;
+    mode_t type;
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"fifo", S_IFIFO, false},
+      {"null-device", S_IFCHR, true},
+      {"socket", S_IFSOCK, false},
+  };
+  liste_.SetRowCount(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) {
+      std::cerr << c.name << " left out: only root makes device nodes\n";
+      continue;
+    }
+    const std::string name = folder_ / c.name;
+    const dev_t device = c.type == S_IFCHR ? makedev(1, 3) : 0;
+    ASSERT_EQ(::mknod(name.c_str(), c.type | 0666, device), 0) << ErrnoText();
+    const std::string link = name + "-link";
+    std::filesystem::create_symlink(name, link);
+    EXPECT_EQ(SaveError(liste_, name), "Dateizugriff verweigert");
+    EXPECT_EQ(SaveError(liste_, link), "Dateizugriff verweigert");
+    struct stat info {};
+    ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    EXPECT_EQ(info.st_rdev, device);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove(name);
+    std::filesystem::remove(link);
+    EXPECT_TRUE(Leftovers(folder_.Path(), "").empty());
+  }
+}
+
+// A name that stands for an open descriptor is written as a stream at the
+// descriptor's position: the file behind it is neither replaced nor cut,
+// whatever it is (a file that has a name, one that lost it, a pipe), and
+// no file named after the link appears.
+TEST_F(SaveListTest, ADescriptorIsWrittenAsAStreamAtItsPosition) {
+  struct Case {
+    const char* name;
+    const char* prefix;  // how the descriptor is named
+    bool deleted;        // the file behind it has no name any more
+    bool pipe;
+    bool memory;  // a memfd, which never had a name
+  };
+  const Case cases[] = {
+      {"proc-self-fd", "/proc/self/fd/", false, false, false},
+      {"dev-fd", "/dev/fd/", false, false, false},
+      {"deleted-file", "/proc/self/fd/", true, false, false},
+      {"pipe", "/dev/fd/", false, true, false},
+      {"memfd", "/proc/self/fd/", false, false, true},
+  };
+  liste_.SetRowCount(2);
+  liste_.SetCell(0, 1, "neu");
+  const std::string list = ";;;;;;;\r\nneu;;;;;;;\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder_ / "stream.csv";
+    WriteFile(file, "vorher\n");
+    int fds[2] = {-1, -1};
+    if (c.pipe) {
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    } else if (c.memory) {
+      fds[1] = ::memfd_create("liste", MFD_CLOEXEC);
+      ASSERT_EQ(::write(fds[1], "vorher\n", 7), 7);
+      fds[0] = ::open(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), O_RDONLY | O_CLOEXEC);
+    } else {
+      fds[1] = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      fds[0] = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (c.deleted) std::filesystem::remove(file);
+    }
+    ASSERT_GE(fds[1], 0);
+    const std::string error = SaveError(liste_, c.prefix + std::to_string(fds[1]));
+    ::close(fds[1]);
+    std::string bytes;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    ::close(fds[0]);
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(bytes, c.pipe ? list : "vorher\n" + list);
+    EXPECT_EQ(Leftovers(folder_.Path(), "stream.csv"), std::vector<std::string>{});
+    std::filesystem::remove(file);
+  }
+}
+
+// A descriptor opened only for reading takes no list, and its file stays.
+TEST_F(SaveListTest, ADescriptorOpenForReadingIsRefused) {
+  const std::string file = folder_ / "list.csv";
+  WriteFile(file, "earlier");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(SaveError(liste_, "/proc/self/fd/" + std::to_string(fd)), "Dateizugriff verweigert");
+  ::close(fd);
+  EXPECT_EQ(ReadFile(file), "earlier");
+}
+
+// What readlink gives for "link.csv" once the link was changed after lstat
+// measured it: a longer text than lstat's size.
+constexpr std::string_view kChangedLinkText =
+    "real/list.csv.the-link-now-names-this-longer-name.csv";
+
+ssize_t ReadChangedLink(const char* path, char* buffer, std::size_t size) {
+  if (!std::string_view(path).ends_with("/link.csv")) return ::readlink(path, buffer, size);
+  const std::size_t length = std::min(size, kChangedLinkText.size());
+  std::memcpy(buffer, kChangedLinkText.data(), length);
+  return static_cast<ssize_t>(length);
+}
+
+TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
+  std::filesystem::create_directory(folder_.Path() / "real");
+  WriteFile(folder_ / "real/list.csv", "decoy");
+  WriteFile(folder_ / std::string(kChangedLinkText), "earlier");
+  std::filesystem::create_symlink("real/list.csv", folder_.Path() / "link.csv");
+  liste_.SetRowCount(1);
+  const ReadLinkFunction before = SetReadLinkForTesting(&ReadChangedLink);
+  const std::string error = SaveError(liste_, folder_ / "link.csv");
+  SetReadLinkForTesting(before);
+  EXPECT_EQ(error, "no error");
+  EXPECT_EQ(ReadFile(folder_ / std::string(kChangedLinkText)), ";;;;;;;\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "real/list.csv"), "decoy");
+  EXPECT_EQ(Leftovers(folder_.Path() / "real", "list.csv"),
+            std::vector<std::string>{std::filesystem::path(kChangedLinkText).filename()});
+}
+
+// The bits of a new file come from the umask, or from the folder's default
+// ACL where it has one, which the kernel applies over the umask.
+TEST_F(SaveListTest, ANewFileGetsTheBitsTheSystemGivesIt) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    bool othersNothingByAcl;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"usual-umask", 022, false, 0644},
+      {"private-umask", 077, false, 0600},
+      {"default-acl", 022, true, 0640},
+  };
+  liste_.SetRowCount(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path sub = folder_.Path() / c.name;
+    std::filesystem::create_directory(sub);
+    if (c.othersNothingByAcl) {
+      // user::rw-, group::r--, other::--- in the kernel's xattr layout.
+      const unsigned char acl[] = {2,    0, 0, 0,                           // version
+                                   0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // user
+                                   0x04, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // group
+                                   0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};  // other
+      if (::setxattr(sub.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) != 0) {
+        std::cerr << "no default ACL here: " << ErrnoText() << "\n";
+        continue;
+      }
+    }
+    const mode_t before = ::umask(c.umask);
+    const std::string error = SaveError(liste_, (sub / "new.csv").string());
+    ::umask(before);
+    ASSERT_EQ(error, "no error");
+    struct stat info {};
+    ASSERT_EQ(::stat((sub / "new.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected);
+    EXPECT_EQ(Leftovers(sub, "new.csv"), std::vector<std::string>{});
+  }
+}
+
+// Says to stop at its `stopAt`th report, and counts the reports.
+class StopAtReport : public StepProgress {
+ public:
+  explicit StopAtReport(int stopAt) : stopAt_(stopAt) {}
+  bool Report(std::uint64_t, std::uint64_t) override { return ++reports_ != stopAt_; }
+  int Reports() const { return reports_; }
+
+ private:
+  int stopAt_;
+  int reports_ = 0;
+};
+
+class SaveStopTest : public SaveListTest {
+ protected:
+  static std::string Row(int r) { return std::string(300, static_cast<char>('a' + r % 26)); }
+  // 10,000 rows of about 310 bytes: more than the write buffer before the
+  // second report.
+  void SetUp() override {
+    liste_.SetRowCount(10'000);
+    for (int r = 0; r < 10'000; ++r) liste_.SetCell(0, r, Row(r));
+    WriteFile(name_, earlier_);
+  }
+  std::string Stop(int stopAt) {
+    StopAtReport progress(stopAt);
+    return testing_support::ErrorText([&] { SaveList(liste_, name_, &progress); });
+  }
+  std::string Saved() const {
+    std::string bytes;
+    for (int r = 0; r < 10'000; ++r) bytes += Row(r) + ";;;;;;;\r\n";
+    return bytes;
+  }
+
+  const std::string name_ = folder_ / "list.csv";
+  const std::string earlier_ = "earlier list\r\n";
+};
+
+TEST_F(SaveStopTest, AStoppedSaveLeavesTheEarlierFile) {
+  for (int stopAt : {1, 2, 3}) {
+    SCOPED_TRACE(stopAt);
+    EXPECT_EQ(Stop(stopAt), "Abgebrochen");
+    EXPECT_EQ(ReadFile(name_), earlier_);
+    EXPECT_TRUE(Leftovers(folder_.Path(), "list.csv").empty());
+  }
+}
+
+// In place, a stop is honoured at any point: before the first write and
+// after old bytes were overwritten, the file gets its old bytes back.
+TEST_F(SaveStopTest, InPlaceAStopLeavesTheEarlierFile) {
+  std::filesystem::create_hard_link(name_, folder_.Path() / "other-name.csv");
+  for (int stopAt : {1, 2, 3}) {
+    SCOPED_TRACE(stopAt);
+    EXPECT_EQ(Stop(stopAt), "Abgebrochen");
+    EXPECT_EQ(ReadFile(name_), earlier_);
+    EXPECT_EQ(ReadFile(folder_ / "other-name.csv"), earlier_);
+  }
+  EXPECT_EQ(Stop(0), "no error");
+  EXPECT_EQ(ReadFile(name_), Saved());
+  EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"), std::vector<std::string>{"other-name.csv"});
+}
+
+}  // namespace
+}  // namespace listtrim

@@ -1,0 +1,101 @@
+#include "core/save/save_route.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/os/errors.h"
+
+namespace listtrim {
+namespace {
+
+// A file as most saves find it: one name, the user's own, in a folder that
+// takes new files.
+TargetFacts OrdinaryFile() {
+  TargetFacts facts;
+  facts.exists = true;
+  facts.regular = true;
+  facts.writable = true;
+  facts.links = 1;
+  facts.ownerKeepable = true;
+  facts.folderTakesNewFiles = true;
+  return facts;
+}
+
+struct RouteCase {
+  const char* name;
+  TargetFacts facts;
+  Route route;
+  int ioCode;
+};
+
+template <typename Change>
+TargetFacts Ordinary(Change change) {
+  TargetFacts facts = OrdinaryFile();
+  change(facts);
+  return facts;
+}
+
+TEST(ChooseRoute, FollowsTheTargetsState) {
+  TargetFacts newName;
+  newName.folderTakesNewFiles = true;
+  TargetFacts newNameAppendOnly = newName;
+  newNameAppendOnly.folderAppendOnly = true;
+  TargetFacts newNameLockedFolder;
+  TargetFacts stream;
+  stream.descriptor = true;
+  stream.descriptorWritable = true;
+  TargetFacts readOnlyStream = stream;
+  readOnlyStream.descriptorWritable = false;
+  TargetFacts folderStream = stream;
+  folderStream.descriptorFolder = true;
+  // What a descriptor's file looks like does not matter: it is never replaced.
+  TargetFacts streamToLinkedFile = stream;
+  streamToLinkedFile.exists = true;
+  streamToLinkedFile.links = 3;
+
+  const RouteCase cases[] = {
+      {"ordinary-file", OrdinaryFile(), Route::kReplace, 0},
+      {"new-name", newName, Route::kReplace, 0},
+      {"new-name-append-only-folder", newNameAppendOnly, Route::kReplace, 0},
+      {"new-name-locked-folder", newNameLockedFolder, Route::kRefuse, io_code::kAccessDenied},
+      {"hard-links", Ordinary([](auto& f) { f.links = 2; }), Route::kInPlace, 0},
+      {"owner-not-keepable", Ordinary([](auto& f) { f.ownerKeepable = false; }), Route::kInPlace,
+       0},
+      {"folder-takes-no-new-file", Ordinary([](auto& f) { f.folderTakesNewFiles = false; }),
+       Route::kInPlace, 0},
+      {"append-only-folder", Ordinary([](auto& f) { f.folderAppendOnly = true; }), Route::kInPlace,
+       0},
+      {"read-only-file", Ordinary([](auto& f) { f.writable = false; }), Route::kRefuse,
+       io_code::kAccessDenied},
+      {"read-only-file-with-links", Ordinary([](auto& f) {
+         f.writable = false;
+         f.links = 2;
+       }),
+       Route::kRefuse, io_code::kAccessDenied},
+      {"no-regular-file", Ordinary([](auto& f) { f.regular = false; }), Route::kRefuse,
+       io_code::kAccessDenied},
+      {"stream", stream, Route::kStream, 0},
+      {"stream-to-a-linked-file", streamToLinkedFile, Route::kStream, 0},
+      {"stream-open-for-reading", readOnlyStream, Route::kRefuse, io_code::kAccessDenied},
+      {"stream-on-a-folder", folderStream, Route::kRefuse, io_code::kAccessDenied},
+  };
+  for (const RouteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RouteChoice choice = ChooseRoute(c.facts);
+    EXPECT_EQ(choice.route, c.route);
+    EXPECT_EQ(choice.ioCode, c.ioCode);
+  }
+}
+
+TEST(ChooseRoute, InPlaceServesOnlyRenamesRefusedForTheTargetsSake) {
+  EXPECT_TRUE(InPlaceServesRefusedRename(EBUSY));
+  EXPECT_TRUE(InPlaceServesRefusedRename(EPERM));
+  for (const int error : {EXDEV, EIO, ENOSPC, EROFS, ENOENT, EACCES}) {
+    SCOPED_TRACE(error);
+    EXPECT_FALSE(InPlaceServesRefusedRename(error));
+  }
+}
+
+}  // namespace
+}  // namespace listtrim
