@@ -2,14 +2,20 @@
 # from Debian and configure CMake into build/; `make run` then builds the
 # program alone and starts it, `make test` builds everything and runs every
 # test. `make install` and `make package` build the program alone and install
-# it under PREFIX or make a Debian package of it in build/.
+# it under PREFIX or make a Debian package of it in build/; `make uninstall`
+# takes away what `make install` put under PREFIX.
 
 PREFIX ?= /usr/local
-PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-translations-l10n libgtest-dev libgmock-dev \
-            libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
-            dpkg-dev lintian desktop-file-utils libxml2-utils groff-base gzip \
-            clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
-            time mawk python3 btrfs-progs imagemagick openbox
+# What building, installing, packaging and running the program needs: all that
+# `make run`, `make program`, `make install` and `make package` install.
+# dpkg-dev gives Debian's build flags and the package's dependencies.
+PROGRAM_PACKAGES := cmake g++ make dpkg-dev gzip qt6-base-dev qt6-svg-dev qt6-translations-l10n
+# What only the tests, benchmarks and checks need besides.
+CHECK_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
+                  lintian desktop-file-utils libxml2-utils groff-base \
+                  clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
+                  time mawk python3 btrfs-progs imagemagick openbox
+PACKAGES := $(PROGRAM_PACKAGES) $(CHECK_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # Every build and ctest run below uses all cores.
@@ -19,8 +25,8 @@ export CTEST_PARALLEL_LEVEL := $(CMAKE_BUILD_PARALLEL_LEVEL)
 # Each build tree is a preset in CMakePresets.json: default (build/), asan,
 # tsan, fuzz, tidy and bench (build-<name>/). A workflow preset configures,
 # builds and, where it has tests, runs them.
-.PHONY: run test program install package setup bench sanitize tsan fuzz tidy tidy-all format-check \
-        format clean
+.PHONY: run test program install uninstall package setup setup-program bench sanitize tsan fuzz \
+        tidy tidy-all format-check format clean
 
 run: program
 	./build/listtrim
@@ -28,8 +34,9 @@ run: program
 test: setup
 	cmake --workflow --preset default
 
-# Only what the program needs, none of the tests.
-program: setup
+# Only what the program needs, none of the tests: configured without them, so
+# that nothing the tests alone need has to be installed.
+program: setup-program
 	cmake --workflow --preset program
 
 bench: setup
@@ -90,19 +97,33 @@ install: program
 	$$([ -w "$(DESTDIR)$(PREFIX)" ] || [ "$$(id -u)" -eq 0 ] || echo sudo) \
 	  cmake --install build --prefix $(PREFIX)
 
+# Removes every file that `make install` puts under the same PREFIX and
+# DESTDIR, and the folders named listtrim that this leaves empty.
+uninstall: program
+	$$([ -w "$(DESTDIR)$(PREFIX)" ] || [ "$$(id -u)" -eq 0 ] || echo sudo) \
+	  cmake -D BUILD_DIR=build -D PREFIX=$(PREFIX) -D DESTDIR=$(DESTDIR) -P cmake/ListtrimUninstall.cmake
+
 package: program
 	cd build && cpack -G DEB
 
-# Installs only the packages that are not there yet; does nothing when all are.
+# Install only the packages that are not there yet; do nothing when all are.
+# `setup` installs everything, `setup-program` what the program alone needs.
 setup:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	@$(call install-missing,$(PACKAGES))
+
+setup-program:
+	@$(call install-missing,$(PROGRAM_PACKAGES))
+
+define install-missing
+missing=""; for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  echo "Installing:$$missing"; \
+  $(SUDO) apt-get update -qq && \
+  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+fi
+endef
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

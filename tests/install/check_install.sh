@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR under /usr/local, as `make
 # install` does, and checks what arrives: exactly the program, the desktop
-# entry, the icon and the manual page, each valid.
-# Usage: check_install.sh CMAKE BUILD_DIR
+# entry, the icon and the manual page, each valid. Then uninstalls it as `make
+# uninstall` does and checks that nothing of it is left.
+# Usage: check_install.sh CMAKE BUILD_DIR UNINSTALL_SCRIPT
 set -eu
 cmake=$1
 build=$2
+uninstall=$3
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -69,4 +71,14 @@ for width in 50 65 80 100; do
            grep -c '‐$' || true)
   [ "$broken" = 0 ] || fail "manual page hyphenated at width $width"
 done
+
+# The uninstall takes away every file and folder of ours, and nothing else.
+mkdir -p "$prefix/share/doc/andere"
+touch "$prefix/bin/andere" "$prefix/share/doc/andere/copyright"
+"$cmake" -D BUILD_DIR="$build" -D PREFIX=/usr/local -D DESTDIR="$root" -P "$uninstall" >/dev/null ||
+  fail "uninstall failed"
+left=$(cd "$root" && find . -name '*listtrim*' -o -type f | sort)
+[ "$left" = "./usr/local/bin/andere
+./usr/local/share/doc/andere/copyright" ] || fail "after the uninstall:
+$left"
 echo "install: ok"
