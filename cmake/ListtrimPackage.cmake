@@ -17,4 +17,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+
+# Once the files are staged: the programs without a .comment section, and
+# the lintian overrides, which belong to the package alone.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ListtrimPackageFinish.cmake)
+set(CPACK_LISTTRIM_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_LISTTRIM_PROGRAMS
+    ${CMAKE_INSTALL_BINDIR}/listtrim ${CMAKE_INSTALL_LIBEXECDIR}/listtrim/listtrim-window)
+set(CPACK_LISTTRIM_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/share/listtrim.lintian-overrides)
 include(CPack)

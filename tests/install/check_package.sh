@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds the Debian package as `make package` does, into a temporary folder,
-# and checks its control data and its contents with dpkg-deb.
-# Usage: check_package.sh CPACK BUILD_DIR
+# and checks its control data and its contents with dpkg-deb, and the whole
+# with lintian.
+# Usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR
 set -eu
 cpack=$1
 build=$2
+source=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -45,6 +47,7 @@ expected="./usr/bin/listtrim
 ./usr/share/doc/listtrim/changelog.gz
 ./usr/share/doc/listtrim/copyright
 ./usr/share/icons/hicolor/scalable/apps/listtrim.svg
+./usr/share/lintian/overrides/listtrim
 ./usr/share/man/man1/listtrim.1.gz"
 [ "$files" = "$expected" ] || fail "package contents differ:
 $files"
@@ -53,10 +56,38 @@ for program in ./usr/bin/listtrim ./usr/libexec/listtrim/listtrim-window; do
   echo "$contents" | grep -q "^-rwxr-xr-x root/root .* $program\$" ||
     fail "$program not executable or not owned by root"
 done
-# Debian's own checks: no errors.
-lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
-if grep -q '^E: ' "$out/lintian.log"; then
+# Built with Debian's hardening flags: the stack protector in both programs
+# (fortify, relro, bindnow and PIE are lintian's to check).
+for program in usr/bin/listtrim usr/libexec/listtrim/listtrim-window; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$program" >"$out/program"
+  readelf --dyn-syms -W "$out/program" | grep -q ' __stack_chk_fail' ||
+    fail "$program built without the stack protector"
+done
+
+# The licence: the Expat licence in Debian's machine-readable format, in the
+# words of the project's LICENSE.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/listtrim/copyright)
+[ "$(echo "$copyright" | head -1)" = \
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  fail "copyright is not in the machine-readable format"
+for line in 'Files: *' 'Copyright: 2026 listtrim contributors' 'License: Expat'; do
+  echo "$copyright" | grep -qxF "$line" || fail "copyright lacks: $line"
+done
+# The licence's own paragraph: its text indented, "." for an empty line.
+licence=$(echo "$copyright" | awk 'p; /^License: Expat$/ && prev == "" { p = 1 } { prev = $0 }' |
+          sed 's/^ //; s/^\.$//')
+[ "$licence" = "$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")" ] ||
+  fail "the licence in copyright differs from LICENSE"
+
+# Debian's own checks, every tag shown: only what the package's overrides
+# accept may remain, which lintian then does not show.
+lintian --pedantic -I -E --tag-display-limit 0 --fail-on none "$deb" \
+  >"$out/lintian.log" 2>"$out/lintian.err" || {
+  cat "$out/lintian.err" >&2
+  fail "lintian failed"
+}
+if grep -q '^[A-Z]: ' "$out/lintian.log"; then
   cat "$out/lintian.log" >&2
-  fail "lintian found errors"
+  fail "lintian found tags"
 fi
 echo "package: ok ($(basename "$deb"))"
