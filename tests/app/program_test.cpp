@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,15 @@ TEST_P(InfoTest, PrintsToStandardOutputAndSucceeds) {
          {"\n  --batch ", "\n  --cuts N ", "\n  -h, --help ", "\n  -v, --version ",
           "\nRückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt"}) {
       EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in the help";
+    }
+    // Every line fits a terminal 80 columns wide: a column for each character,
+    // that is each UTF-8 byte but the continuation bytes.
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto columns = std::count_if(line.begin(), line.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+      });
+      EXPECT_LE(columns, 80) << line;
     }
   } else {
     EXPECT_EQ(result.out, "listtrim " LISTTRIM_VERSION "\n");
