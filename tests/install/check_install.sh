@@ -61,7 +61,8 @@ warnings=$(echo "$page" | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 text=$(echo "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null)
 for words in 'listtrim - Pfade in semikolon-getrennten Listen kürzen' 'BESCHREIBUNG' 'Strg+1' \
-             '-h, --help' '-v, --version' 'BEISPIELE'; do
+             'Strg+O' 'Strg+Z' 'Strg+Y' 'Strg+A' 'Strg+F' 'F3' '× gekürzt' \
+             '-h, --help' '-v, --version' 'BEISPIELE' 'SIEHE AUCH'; do
   echo "$text" | grep -qF -- "$words" || fail "manual page lacks: $words"
 done
 # German text, hyphenated by no English rules: no line of it ends in a hyphen
