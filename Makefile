@@ -1,7 +1,7 @@
 # Two entry points: `make run` and `make test`. Both install what is missing
-# from Debian and configure CMake into build/; `make run` then builds the
-# program alone and starts it, `make test` builds everything and runs every
-# test. `make install` and `make package` build the program alone and install
+# from Debian and configure CMake into build/: `make run` what the program
+# needs, then builds the program alone and starts it; `make test` what the
+# tests need too, then builds everything and runs every test. `make install` and `make package` build the program alone and install
 # it under PREFIX or make a Debian package of it in build/; `make uninstall`
 # takes away what `make install` put under PREFIX.
 
@@ -101,7 +101,7 @@ install: program
 # DESTDIR, and the folders named listtrim that this leaves empty.
 uninstall: program
 	$$([ -w "$(DESTDIR)$(PREFIX)" ] || [ "$$(id -u)" -eq 0 ] || echo sudo) \
-	  cmake -D BUILD_DIR=build -D PREFIX=$(PREFIX) -D DESTDIR=$(DESTDIR) -P cmake/ListtrimUninstall.cmake
+	  cmake -D BUILD_DIR=build -D "PREFIX=$(PREFIX)" -D "DESTDIR=$(DESTDIR)" -P cmake/ListtrimUninstall.cmake
 
 package: program
 	cd build && cpack -G DEB
