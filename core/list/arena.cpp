@@ -1,11 +1,11 @@
 #include "core/list/arena.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <iterator>
 #include <new>
 #include <utility>
+
+#include "core/os/system_calls.h"
 
 namespace listtrim {
 namespace {
@@ -23,11 +23,11 @@ std::uint8_t* Arena::Reserve(std::size_t size) {
   if (current_ == blocks_.end() || current_->second.capacity - current_->second.used < size) {
     StartNewBlock();
     const std::size_t capacity = (std::max(size, nextCapacity_) + kPage - 1) / kPage * kPage;
-    void* start =
-        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) throw std::bad_alloc();
+    const auto mapped = os::Calls().mapPages(capacity);
+    if (!mapped) throw std::bad_alloc();
+    void* start = *mapped;
     // Huge pages cut the page faults of a large load by an order of magnitude.
-    if (capacity >= kMaxBlock) ::madvise(start, capacity, MADV_HUGEPAGE);
+    if (capacity >= kMaxBlock) os::Calls().adviseHugePages(start, capacity);
     mapped_ += capacity;
     current_ =
         blocks_.emplace(reinterpret_cast<std::uintptr_t>(start), Block{capacity, 0, 0}).first;
@@ -93,7 +93,7 @@ void Arena::Free(Blocks::iterator block) {
   used_ -= block->second.used;
   live_ -= block->second.live;
   mapped_ -= block->second.capacity;
-  ::munmap(reinterpret_cast<void*>(block->first), block->second.capacity);
+  os::Calls().unmapPages(reinterpret_cast<void*>(block->first), block->second.capacity);
   if (block == current_) current_ = blocks_.end();
   if (block == lastReleased_) lastReleased_ = blocks_.end();
   blocks_.erase(block);

@@ -1,9 +1,9 @@
 #include "core/list/row_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <new>
+
+#include "core/os/system_calls.h"
 
 namespace listtrim {
 namespace {
@@ -14,7 +14,7 @@ constexpr std::size_t kFirstBytes = std::size_t{64} << 10;
 }  // namespace
 
 RowIndex::~RowIndex() {
-  if (data_) ::munmap(data_, bytes_);
+  if (data_) os::Calls().unmapPages(data_, bytes_);
 }
 
 void RowIndex::Grow(std::size_t size) {
@@ -24,11 +24,11 @@ void RowIndex::Grow(std::size_t size) {
     std::size_t bytes = std::max({needed, 2 * bytes_, kFirstBytes});
     if (bytes >= kHugePage) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     // Anonymous pages read as zero until written: every new entry is null.
-    void* p =
-        data_ ? ::mremap(data_, bytes_, bytes, MREMAP_MAYMOVE)
-              : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    if (bytes >= kHugePage) ::madvise(p, bytes, MADV_HUGEPAGE);
+    const auto mapped =
+        data_ ? os::Calls().remapPages(data_, bytes_, bytes) : os::Calls().mapPages(bytes);
+    if (!mapped) throw std::bad_alloc();
+    void* p = *mapped;
+    if (bytes >= kHugePage) os::Calls().adviseHugePages(p, bytes);
     data_ = static_cast<Entry*>(p);
     bytes_ = bytes;
   }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 
 std::string FailureText(const std::exception& error) {
@@ -19,6 +21,9 @@ std::string FailureText(std::string_view message) {
 }
 
 EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
+
+EInOutError::EInOutError(const os::SystemError& failed, int fallback)
+    : EInOutError(failed.IoCode(fallback)) {}
 
 std::string EInOutError::MessageFor(int code) {
   switch (code) {

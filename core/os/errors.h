@@ -7,6 +7,10 @@
 
 namespace listtrim {
 
+namespace os {
+struct SystemError;
+}
+
 // Base of every failure a step lets out. The application shows what() in its
 // error box; nothing below the application catches these.
 class Exception : public std::runtime_error {
@@ -20,6 +24,9 @@ class Exception : public std::runtime_error {
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
+  // For a call of the system's that failed; `fallback` is the code where the
+  // system's has none of its own (io_code::kReadFault or kWriteFault).
+  EInOutError(const os::SystemError& failed, int fallback);
 
   int ErrorCode() const noexcept { return code_; }
 

@@ -10,24 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 
-// How a pool starts a thread; throws std::system_error when the system has
-// none to give.
-using ThreadStarter = std::thread (*)(std::function<void()> body);
-// std::thread's own way.
-std::thread StartThread(std::function<void()> body);
-
-// The threads a pool gets for the spare cores: one for each core but the
+// The workers a pool gets for the spare cores: one for each core but the
 // caller's, at least one, at most three.
-struct PoolThreads {
-  unsigned workers;
-  ThreadStarter start;
-};
-PoolThreads SpareCoreThreads();
-// For tests: SpareCoreThreads() gives `*threads` instead; null puts the
-// cores' count and StartThread back.
-void SetSpareCoreThreadsForTesting(const PoolThreads* threads);
+unsigned SpareCoreThreads();
 
 // Runs `work` on jobs on other threads and hands the jobs back in the order
 // they were submitted. Only the thread that made the pool calls its methods:
@@ -38,20 +27,20 @@ void SetSpareCoreThreadsForTesting(const PoolThreads* threads);
 //
 // TakeNext() waits for its job, and meanwhile runs `work` itself on it, or on
 // a later job, where no worker has begun, so that the jobs get done also
-// when no worker could be started. Where a thread cannot be started the pool
-// goes on with those it has. The destructor waits for the workers; jobs not
+// when no worker could be started. Threads are started through the system's
+// table of calls; where one cannot be started the pool goes on with those it
+// has. The destructor waits for the workers; jobs not
 // yet begun are dropped.
 template <typename Job>
 class OrderedPool {
  public:
   using Work = std::function<void(Job&)>;
 
-  OrderedPool(PoolThreads threads, Work work)
-      : work_(std::move(work)), slots_(threads.workers + kSpareSlots) {
-    workers_.reserve(threads.workers);
+  OrderedPool(unsigned workers, Work work) : work_(std::move(work)), slots_(workers + kSpareSlots) {
+    workers_.reserve(workers);
     try {
-      for (unsigned i = 0; i < threads.workers; ++i) {
-        workers_.push_back(threads.start([this] { Serve(); }));
+      for (unsigned i = 0; i < workers; ++i) {
+        workers_.push_back(os::Calls().startThread([this] { Serve(); }));
       }
     } catch (const std::system_error&) {
       // No more threads to be had (a process limit, say): those started, or

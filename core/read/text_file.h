@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 
 // Where a load gets its bytes: an open file, or a stand-in in tests.
@@ -19,44 +21,44 @@ class ByteSource {
   virtual std::uint64_t Size() const { return 0; }
 };
 
-// A regular file opened for reading. Anything else, such as a folder, a FIFO
-// or a device, is refused with "access denied" before a byte is read, so a
-// load never blocks on it. The destructor closes a file still open.
-class InputFile final : public ByteSource {
+// A file or stream of the system's read through its handle.
+class HandleSource : public ByteSource {
  public:
-  explicit InputFile(const std::string& name);
-  ~InputFile() override;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
+  ~HandleSource() override;
+  HandleSource(const HandleSource&) = delete;
+  HandleSource& operator=(const HandleSource&) = delete;
 
+  // A read that waits on a pipe or a terminal while a save's signal guard
+  // lives (the batch mode reads as it writes) ends with StepCancelled when a
+  // signal is noted, instead of waiting for input that may never come.
   std::size_t Read(char* buffer, std::size_t size) override;
-  void Close() override;
   std::uint64_t Size() const override { return size_; }
 
- private:
-  int fd_;
+ protected:
+  HandleSource() = default;
+
+  os::Handle handle_;
   std::uint64_t size_ = 0;
 };
 
-// An open descriptor read from where it stands, whatever it is: a pipe, a
-// terminal, a file. For a standard input given as "-". Close() leaves the
-// descriptor itself open, as it belongs to the caller.
-class DescriptorSource final : public ByteSource {
+// A regular file opened for reading. Anything else, such as a folder, a FIFO
+// or a device, is refused with "access denied" before a byte is read, so a
+// load never blocks on it. The destructor closes a file still open.
+class InputFile final : public HandleSource {
  public:
-  // Throws EInOutError when `fd` is not open for reading.
-  explicit DescriptorSource(int fd);
-  ~DescriptorSource() override;
-  DescriptorSource(const DescriptorSource&) = delete;
-  DescriptorSource& operator=(const DescriptorSource&) = delete;
-
-  std::size_t Read(char* buffer, std::size_t size) override;
+  explicit InputFile(const std::string& name);
   void Close() override;
-  // What is left of a file from its position on; 0 for a pipe.
-  std::uint64_t Size() const override { return size_; }
+};
 
- private:
-  int fd_;
-  std::uint64_t size_ = 0;
+// An open handle read from where it stands, whatever it is: a pipe, a
+// terminal, a file. For a standard input given as "-". Close() leaves the
+// handle itself open, as it belongs to the caller. Size() is what is left of
+// a file from its position on; 0 for a pipe.
+class DescriptorSource final : public HandleSource {
+ public:
+  // Throws EInOutError when `handle` is not open for reading.
+  explicit DescriptorSource(os::Handle handle);
+  void Close() override;
 };
 
 // Where a line would begin, this byte (Ctrl-Z) ends the input.
@@ -67,12 +69,5 @@ inline constexpr char kEndOfInput = 26;
 // is dropped. Views `piece` where nothing had to be dropped from its
 // middle, else `scratch`, which then holds the text.
 std::string_view LineText(std::string_view piece, std::string& scratch);
-
-// The file layer's I/O code for an `errno` value. `fallback` stands for what
-// the table does not name: the read or the write fault code.
-int IoCodeFromErrno(int error, int fallback);
-
-// The folder a file name is in: "." for a bare name, "/" for one at the root.
-std::string FolderOf(const std::string& name);
 
 }  // namespace listtrim

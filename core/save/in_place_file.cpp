@@ -1,115 +1,109 @@
 #include "core/save/in_place_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/os/errors.h"
 #include "core/os/progress.h"
 #include "core/os/save_signals.h"
-#include "core/read/text_file.h"
 
 namespace listtrim {
 namespace {
 
 constexpr std::size_t kCopyStep = std::size_t{1} << 20;
+// Tries at a free name for a copy that cannot go without one.
+constexpr int kNameTries = 100;
 
-void CloseQuietly(int fd) {
-  if (fd >= 0) ::close(fd);
+void CloseQuietly(os::Handle& handle) {
+  if (handle.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle, os::Handle())));
 }
 
-// The error of a call that failed, EINTR retried.
-template <typename Call>
-int Retried(Call call) {
-  for (;;) {
-    if (call() >= 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
-// Copies through a buffer where copy_file_range cannot.
-int CopyThroughBuffer(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
-                      std::uint64_t length) {
+// Copies through a buffer where the file system cannot copy by itself.
+os::Result<> CopyThroughBuffer(os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                               std::uint64_t toOffset, std::uint64_t length) {
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyStep)));
   while (length > 0) {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const ssize_t got = ::pread(from, buffer.data(), size, static_cast<off_t>(fromOffset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return ENODATA;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
-                                   static_cast<off_t>(toOffset) + done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return errno;
-      done += put;
+    const auto got = os::Calls().readAt(from, buffer.data(), size, fromOffset);
+    if (!got) return got.Error();
+    if (*got == 0) return os::SystemError{os::Call::kReadAt, os::SystemError::kEndedEarly};
+    for (std::size_t done = 0; done < *got;) {
+      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, toOffset + done);
+      if (!put) return put.Error();
+      done += *put;
     }
-    fromOffset += static_cast<std::uint64_t>(got);
-    toOffset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
+    fromOffset += *got;
+    toOffset += *got;
+    length -= *got;
   }
-  return 0;
+  return os::Done{};
 }
 
-// An unnamed file in `folder` (a descriptor) to hold the copy.
-int UnnamedIn(int folder) { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
+// A name for a copy in a folder without unnamed files.
+std::string CopyName() {
+  constexpr std::string_view kDigits =
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::uint64_t bits = os::Calls().unguessable();
+  std::string name = ".listtrim-copy-";
+  for (int i = 0; i < 6; ++i, bits /= kDigits.size()) name += kDigits[bits % kDigits.size()];
+  return name;
+}
 
-// An unnamed file in the folder named `folder`; where the file system has no
-// O_TMPFILE, a named one that loses its name at once.
-int UnnamedIn(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  std::string pattern = folder + "/.listtrim-copy-XXXXXX";
-  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (named >= 0) ::unlink(pattern.c_str());
-  return named;
+// An unnamed file in the folder named `place` to hold the copy; where the
+// file system has no unnamed files, a named one that loses its name at once.
+os::Result<os::Handle> UnnamedIn(const std::string& place) {
+  const auto opened = os::Calls().open(os::Handle(), place.c_str(), os::OpenFor::kFolder, 0);
+  if (!opened) return opened.Error();
+  os::Handle folder = *opened;
+  auto file = os::Calls().openUnnamed(folder, 0600);
+  for (int attempt = 0; !file && file.Error().Is(os::Condition::kUnsupported); ++attempt) {
+    const std::string name = CopyName();
+    file = os::Calls().open(folder, name.c_str(), os::OpenFor::kCreating, 0600);
+    if (file) {
+      static_cast<void>(os::Calls().remove(folder, name.c_str()));
+    } else if (!file.Error().Is(os::Condition::kExists) || attempt == kNameTries) {
+      break;
+    }
+  }
+  CloseQuietly(folder);
+  return file;
 }
 
 }  // namespace
 
-int CopyBytes(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
-              std::uint64_t length) {
+os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                       std::uint64_t toOffset, std::uint64_t length) {
   while (length > 0) {
-    auto in = static_cast<off_t>(fromOffset);
-    auto out = static_cast<off_t>(toOffset);
-    const ssize_t n =
-        ::copy_file_range(from, &in, to, &out,
-                          static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)), 0);
-    if (n > 0) {
-      fromOffset += static_cast<std::uint64_t>(n);
-      toOffset += static_cast<std::uint64_t>(n);
-      length -= static_cast<std::uint64_t>(n);
+    const auto n =
+        os::Calls().copyRange(from, fromOffset, to, toOffset,
+                              static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)));
+    if (n && *n > 0) {
+      fromOffset += *n;
+      toOffset += *n;
+      length -= *n;
       continue;
     }
-    if (n == 0) return ENODATA;
-    if (errno == EINTR) continue;
-    // Between file systems, or on one that does not offer it.
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-        errno == EBADF) {
+    if (n) return os::SystemError{os::Call::kCopyRange, os::SystemError::kEndedEarly};
+    if (n.Error().Is(os::Condition::kUnsupported)) {
       return CopyThroughBuffer(from, fromOffset, to, toOffset, length);
     }
-    return errno;
+    return n.Error();
   }
-  return 0;
+  return os::Done{};
 }
 
-InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newLength) {
-  // O_NONBLOCK: should the name have become a FIFO since it was looked at, the
-  // open does not wait for a reader; the file is refused right after.
-  fd_ = ::openat(folder, base.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) throw EInOutError(IoCodeFromErrno(errno, io_code::kWriteFault));
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, io_code::kWriteFault));
-  if (!S_ISREG(info.st_mode)) Fail(io_code::kAccessDenied);
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+InPlaceFile::InPlaceFile(os::Handle folder, const std::string& base, std::uint64_t newLength) {
+  // Should the name have become a FIFO since it was looked at, the open does
+  // not wait for a reader; the file is refused right after.
+  const auto opened = os::Calls().open(folder, base.c_str(), os::OpenFor::kWriting, 0);
+  if (!opened) throw EInOutError(opened.Error(), io_code::kWriteFault);
+  file_ = *opened;
+  const auto facts = os::Calls().facts(file_);
+  if (!facts) Fail(facts.Error().IoCode(io_code::kWriteFault));
+  if (facts->kind != os::FileFacts::Kind::kRegular) Fail(io_code::kAccessDenied);
   Lock();
   Reserve(newLength);
   KeepCopy(folder);
@@ -118,78 +112,75 @@ InPlaceFile::InPlaceFile(int folder, const std::string& base, std::uint64_t newL
 // The constructor's way out: nothing kept open, the file as it was.
 void InPlaceFile::Fail(int code) {
   CloseQuietly(backup_);
-  CloseQuietly(fd_);
+  CloseQuietly(file_);
   throw EInOutError(code);
 }
 
 // A file system without locks is written unlocked. A signal noted while
 // waiting ends the save before it has begun.
 void InPlaceFile::Lock() {
-  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR && SaveSignalCaught() == 0) {
-  }
+  static_cast<void>(os::Calls().lock(file_));
   if (SaveSignalCaught() != 0) {
-    CloseQuietly(fd_);
+    CloseQuietly(file_);
     throw StepCancelled();
   }
   // The length as the save before this one left it.
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) Fail(IoCodeFromErrno(errno, io_code::kWriteFault));
-  oldLength_ = static_cast<std::uint64_t>(info.st_size);
+  const auto facts = os::Calls().facts(file_);
+  if (!facts) Fail(facts.Error().IoCode(io_code::kWriteFault));
+  oldLength_ = facts->size;
 }
 
 // Reserved past the end without moving it: the file is as it was, length and
 // all, until the first write.
 void InPlaceFile::Reserve(std::uint64_t newLength) {
   if (newLength == 0) return;
-  const int error = Retried(
-      [&] { return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newLength)); });
-  // Without fallocate, a full disk is found by a write, and the copy undoes it.
-  if (error != 0 && error != EOPNOTSUPP && error != ENOSYS) {
+  const auto reserved = os::Calls().reserve(file_, newLength);
+  // Where the file system cannot reserve, a full disk is found by a write,
+  // and the copy undoes it.
+  if (!reserved && !reserved.Error().Is(os::Condition::kUnsupported)) {
     // What was reserved past the end goes again.
-    [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-    Fail(IoCodeFromErrno(error, io_code::kWriteFault));
+    static_cast<void>(os::Calls().truncate(file_, oldLength_));
+    Fail(reserved.Error().IoCode(io_code::kWriteFault));
   }
 }
 
 // The list's own room first: the copy goes where room is left for it.
-void InPlaceFile::KeepCopy(int folder) {
+void InPlaceFile::KeepCopy(os::Handle folder) {
   if (oldLength_ == 0) return;
   std::error_code noTemporaryFolder;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
   // "" stands for the target's own folder; then $TMPDIR, then /tmp.
   const std::string places[] = {std::string(), noTemporaryFolder ? "/tmp" : temporary.string(),
                                 "/tmp"};
-  int copyError = 0;
+  os::Result<> copied = os::Done{};
   for (const std::string& place : places) {
-    backup_ = place.empty() ? UnnamedIn(folder) : UnnamedIn(place);
-    if (backup_ < 0) continue;
-    copyError = CopyBytes(fd_, 0, backup_, 0, oldLength_);
-    if (copyError == 0) return;
+    const auto backup = place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);
+    if (!backup) continue;
+    backup_ = *backup;
+    copied = CopyBytes(file_, 0, backup_, 0, oldLength_);
+    if (copied) return;
     CloseQuietly(backup_);
-    backup_ = -1;
   }
-  [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(oldLength_));
-  Fail(copyError != 0 ? IoCodeFromErrno(copyError, io_code::kWriteFault) : io_code::kDiskFull);
+  static_cast<void>(os::Calls().truncate(file_, oldLength_));
+  Fail(copied ? io_code::kDiskFull : copied.Error().IoCode(io_code::kWriteFault));
 }
 
 InPlaceFile::~InPlaceFile() {
   CloseQuietly(backup_);
-  CloseQuietly(fd_);
+  CloseQuietly(file_);
 }
 
-int InPlaceFile::Finish(std::uint64_t written) {
-  if (const int error = Retried([&] { return ::ftruncate(fd_, static_cast<off_t>(written)); })) {
-    return error;
-  }
-  return Retried([&] { return ::fsync(fd_); });
+os::Result<> InPlaceFile::Finish(std::uint64_t written) {
+  if (auto truncated = os::Calls().truncate(file_, written); !truncated) return truncated;
+  return os::Calls().sync(file_);
 }
 
 void InPlaceFile::Restore(std::uint64_t overwritten) noexcept {
   const std::uint64_t changed = std::min(overwritten, oldLength_);
-  if (changed > 0 && backup_ >= 0) CopyBytes(backup_, 0, fd_, 0, changed);
+  if (changed > 0 && backup_.IsOpen()) static_cast<void>(CopyBytes(backup_, 0, file_, 0, changed));
   // Also drops what was written or reserved past the old end.
-  Retried([&] { return ::ftruncate(fd_, static_cast<off_t>(oldLength_)); });
-  Retried([&] { return ::fsync(fd_); });
+  static_cast<void>(os::Calls().truncate(file_, oldLength_));
+  static_cast<void>(os::Calls().sync(file_));
 }
 
 }  // namespace listtrim

@@ -3,36 +3,38 @@
 #include <cstdint>
 #include <string>
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 
 // The target's own file, opened to be overwritten from its first byte, with
 // what it takes to undo that.
 //
-// Before the caller may write, the file is locked (flock, exclusive: a second
-// save in place waits for the first instead of blending with it), its old
-// bytes are copied where a failure can restore them from, and room for the
-// new length is reserved without changing the file's length. The copy is an
-// unnamed file, in the target's folder first, where copy_file_range shares
-// the old blocks on file systems that copy on write (btrfs, XFS), so that it
-// costs no room and the restore works on a full disk; else in $TMPDIR or
-// /tmp. When no room can be found for it, the constructor refuses the save
-// with the file untouched.
+// Before the caller may write, the file is locked (exclusive: a second save
+// in place waits for the first instead of blending with it), its old bytes
+// are copied where a failure can restore them from, and room for the new
+// length is reserved without changing the file's length. The copy is an
+// unnamed file, in the target's folder first, where the file system's copy
+// shares the old blocks on file systems that copy on write (btrfs, XFS), so
+// that it costs no room and the restore works on a full disk; else in the
+// temporary folder ($TMPDIR, then /tmp). When no room can be found for it,
+// the constructor refuses the save with the file untouched.
 class InPlaceFile {
  public:
   // Throws EInOutError, or StepCancelled when a signal came while it waited
   // for the lock, leaving the file as it was.
-  InPlaceFile(int folder, const std::string& base, std::uint64_t newLength);
+  InPlaceFile(os::Handle folder, const std::string& base, std::uint64_t newLength);
   // Closes the file and drops the copy; restores nothing by itself.
   ~InPlaceFile();
   InPlaceFile(const InPlaceFile&) = delete;
   InPlaceFile& operator=(const InPlaceFile&) = delete;
 
   // Open for writing, at offset 0.
-  int Descriptor() const { return fd_; }
+  os::Handle File() const { return file_; }
 
-  // Cuts the file to `written` bytes and flushes it to the disk. Returns 0 or
-  // the error, after which Restore() is still possible.
-  int Finish(std::uint64_t written);
+  // Cuts the file to `written` bytes and flushes it to the disk. Returns
+  // success or the error, after which Restore() is still possible.
+  os::Result<> Finish(std::uint64_t written);
 
   // Puts the old bytes back over the first `overwritten` ones, gives the file
   // its old length and flushes it: the file is byte for byte as it was. Safe
@@ -43,17 +45,17 @@ class InPlaceFile {
   [[noreturn]] void Fail(int code);
   void Lock();
   void Reserve(std::uint64_t newLength);
-  void KeepCopy(int folder);
+  void KeepCopy(os::Handle folder);
 
-  int fd_ = -1;
-  int backup_ = -1;
+  os::Handle file_;
+  os::Handle backup_;
   std::uint64_t oldLength_ = 0;
 };
 
 // Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`,
-// sharing blocks where the file system can. Returns 0 or the error; ENODATA
-// when `from` ends early.
-int CopyBytes(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
-              std::uint64_t length);
+// sharing blocks where the file system can. Returns success or the error;
+// SystemError::kEndedEarly when `from` ends early.
+os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                       std::uint64_t toOffset, std::uint64_t length);
 
 }  // namespace listtrim

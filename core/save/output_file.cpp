@@ -1,59 +1,51 @@
 #include "core/save/output_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "core/os/errors.h"
-#include "core/os/file_calls.h"
-#include "core/save/in_place_file.h"
 #include "core/os/progress.h"
 #include "core/os/save_signals.h"
-#include "core/read/text_file.h"
+#include "core/save/in_place_file.h"
 
 namespace listtrim {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // Written bytes are sent on to the disk in steps of this size while the
-// rest is still being written, so that the fsync at the end has little left
+// rest is still being written, so that the flush at the end has little left
 // to wait for.
 constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
 // Tries at a free random name before giving up.
 constexpr int kNameTries = 100;
 
-[[noreturn]] void ThrowWriteError(int error) {
-  throw EInOutError(IoCodeFromErrno(error, io_code::kWriteFault));
+[[noreturn]] void ThrowWriteError(const os::SystemError& error) {
+  throw EInOutError(error, io_code::kWriteFault);
 }
 
 // A short name for a new file that no other program guesses easily.
 std::string RandomName() {
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    static std::atomic<std::uint64_t> counter{0};
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter;
-  }
+  const std::uint64_t bits = os::Calls().unguessable();
   std::string name = ".listtrim-";
   for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(bits >> shift) & 15];
   return name;
 }
 
-void CloseQuietly(int fd) {
-  if (fd >= 0) ::close(fd);
+void CloseQuietly(os::Handle& handle) {
+  if (handle.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle, os::Handle())));
 }
 
-int ErrorOf(int result) { return result == 0 ? 0 : errno; }
+// Why no new file could be made: false where none may take the target's
+// place (the folder takes no new file after all, or the new file cannot
+// have the old one's owner); any other error is thrown.
+bool NoNewFile(const os::SystemError& error) {
+  if (error.Is(os::Condition::kMissing)) throw EInOutError(io_code::kPathNotFound);
+  if (error.Is(os::Condition::kDenied) || error.Is(os::Condition::kNotPermitted)) return false;
+  ThrowWriteError(error);
+}
 
 // Files open while the program may exit from under them (Qt ends the
 // program with exit() when the display goes away): an exit handler leaves
@@ -87,33 +79,27 @@ void Unregister(OutputFile* file) {
 
 OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length)
     : target_(FollowToSaveTarget(name)), buffer_(kBufferSize) {
-  if (target_.descriptor < 0) folder_ = OpenTargetFolder(target_);
+  if (!target_.handle.IsOpen()) folder_ = OpenTargetFolder(target_);
   try {
-    struct stat existing {};
+    os::FileFacts existing;
     TargetFacts facts = LookAtTarget(target_, folder_, existing);
     existed_ = facts.exists;
     folderAppendOnly_ = facts.folderAppendOnly;
     RouteChoice choice = ChooseRoute(facts);
-    if (choice.route == Route::kReplace) {
-      const int error = CreateReplacement(facts.exists ? &existing : nullptr);
-      if (error == ENOENT) throw EInOutError(io_code::kPathNotFound);
-      // The folder takes no new file after all, or the new file cannot have
-      // the old one's owner: either way no new file takes the target's place.
-      if (error == EACCES || error == EPERM) {
-        facts.folderTakesNewFiles = false;
-        choice = ChooseRoute(facts);
-      } else if (error != 0) {
-        ThrowWriteError(error);
-      }
+    if (choice.route == Route::kReplace && !CreateReplacement(facts.exists ? &existing : nullptr)) {
+      facts.folderTakesNewFiles = false;
+      choice = ChooseRoute(facts);
     }
     route_ = choice.route;
     switch (choice.route) {
       case Route::kRefuse:
         throw EInOutError(choice.ioCode);
-      case Route::kStream:
-        fd_ = ::fcntl(target_.descriptor, F_DUPFD_CLOEXEC, 0);
-        if (fd_ < 0) ThrowWriteError(errno);
+      case Route::kStream: {
+        const auto copy = os::Calls().duplicate(target_.handle);
+        if (!copy) ThrowWriteError(copy.Error());
+        file_ = *copy;
         break;
+      }
       case Route::kInPlace:
         OpenInPlace(length());
         break;
@@ -121,8 +107,8 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
         break;
     }
   } catch (...) {
-    CloseQuietly(fd_);
-    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+    CloseQuietly(file_);
+    if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
     CloseQuietly(folder_);
     throw;
   }
@@ -130,57 +116,58 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
 }
 
 // Makes the new file in the target's folder and gives it the old file's
-// owner, group and permission bits. Returns 0, or the error when there is no
-// new file.
-int OutputFile::CreateReplacement(const struct stat* existing) {
+// owner, group and permission bits. False where no new file may take the
+// target's place; throws EInOutError where none can be made.
+bool OutputFile::CreateReplacement(const os::FileFacts* existing) {
   // The kernel applies the umask and the folder's default ACL to a new file;
   // a file that replaces another starts private and gets its bits below.
-  const mode_t mode = existing ? 0600 : 0666;
+  const std::uint32_t permissions = existing ? 0600 : 0666;
   // Read as well: should the rename be refused, the text is copied from it.
-  fd_ = CurrentFileCalls().openUnnamed(folder_, O_RDWR | O_CLOEXEC, mode);
-  if (fd_ < 0) {
-    const int error = -fd_;
-    fd_ = -1;
-    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+  auto file = os::Calls().openUnnamed(folder_, permissions);
+  if (!file) {
+    if (!file.Error().Is(os::Condition::kUnsupported)) return NoNewFile(file.Error());
     // No unnamed files here: a hidden name from the start, which an
     // append-only folder would keep for good.
-    if (folderAppendOnly_) return EPERM;
-    for (int attempt = 0; fd_ < 0; ++attempt) {
+    if (folderAppendOnly_) return false;
+    for (int attempt = 0; !file; ++attempt) {
       std::string temporary = RandomName();
-      fd_ = ::openat(folder_, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                     mode);
-      if (fd_ >= 0) {
+      file = os::Calls().open(folder_, temporary.c_str(), os::OpenFor::kCreating, permissions);
+      if (file) {
         temporary_ = std::move(temporary);
-      } else if (errno != EEXIST || attempt == kNameTries) {
-        return errno;
+      } else if (!file.Error().Is(os::Condition::kExists) || attempt == kNameTries) {
+        return NoNewFile(file.Error());
       }
     }
   }
-  if (!existing) return 0;
+  file_ = *file;
+  if (!existing) return true;
 
-  const auto drop = [this](int error) {
-    CloseQuietly(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  const auto drop = [this](const os::SystemError& error) {
+    CloseQuietly(file_);
+    if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
     temporary_.clear();
     return error;
   };
-  struct stat created {};
-  if (::fstat(fd_, &created) != 0) ThrowWriteError(drop(errno));
-  if ((created.st_uid != existing->st_uid || created.st_gid != existing->st_gid) &&
-      ::fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
-    const int error = drop(errno);
-    if (error == EPERM) return EPERM;
-    ThrowWriteError(error);
+  const auto created = os::Calls().facts(file_);
+  if (!created) ThrowWriteError(drop(created.Error()));
+  if (created->owner != existing->owner || created->group != existing->group) {
+    if (const auto given = os::Calls().giveOwner(file_, existing->owner, existing->group); !given) {
+      const os::SystemError error = drop(given.Error());
+      if (error.Is(os::Condition::kNotPermitted)) return false;
+      ThrowWriteError(error);
+    }
   }
-  // After fchown, which may clear the set-user-ID and set-group-ID bits.
-  if (::fchmod(fd_, existing->st_mode & 07777) != 0) ThrowWriteError(drop(errno));
-  return 0;
+  // After the owner, whose change may clear the set-user-ID and set-group-ID
+  // bits.
+  if (const auto set = os::Calls().setPermissions(file_, existing->permissions); !set) {
+    ThrowWriteError(drop(set.Error()));
+  }
+  return true;
 }
 
 void OutputFile::OpenInPlace(std::uint64_t length) {
   inPlace_ = std::make_unique<InPlaceFile>(folder_, target_.base, length);
-  fd_ = inPlace_->Descriptor();
+  file_ = inPlace_->File();
 }
 
 OutputFile::~OutputFile() {
@@ -193,19 +180,17 @@ void OutputFile::Abandon() noexcept {
   done_ = true;
   if (inPlace_) {
     inPlace_->Restore(written_);
-    inPlace_.reset();  // closes fd_
-    fd_ = -1;
+    inPlace_.reset();  // closes file_
+    file_ = os::Handle();
   }
-  CloseQuietly(fd_);
-  fd_ = -1;
-  if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  CloseQuietly(file_);
+  if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
   temporary_.clear();
   CloseQuietly(folder_);
-  folder_ = -1;
 }
 
 // Leaves off, then lets the error out.
-void OutputFile::Fail(int error) {
+void OutputFile::Fail(const os::SystemError& error) {
   Abandon();
   ThrowWriteError(error);
 }
@@ -243,30 +228,28 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
-  const FileCalls& calls = CurrentFileCalls();
+  const os::SystemCalls& calls = os::Calls();
   while (size > 0) {
-    const long n = calls.write(fd_, bytes, size);
-    if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-      written_ += static_cast<std::uint64_t>(n);
+    const auto n = calls.write(file_, bytes, size);
+    if (n) {
+      bytes += *n;
+      size -= *n;
+      written_ += *n;
     }
     // A signal noted while the write waited, or during it.
     CheckSignals();
-    if (n == -EINTR) continue;
+    if (n) continue;
     // A stream another program left non-blocking: wait until it takes more.
-    if (n == -EAGAIN) {
-      pollfd ready{fd_, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
+    if (n.Error().Is(os::Condition::kWouldBlock)) {
+      static_cast<void>(calls.waitWritable(file_));
       continue;
     }
-    if (n < 0) Fail(static_cast<int>(-n));
+    Fail(n.Error());
   }
   if (route_ != Route::kStream && written_ - writebackStarted_ >= kWritebackStep) {
     // Only a start: it waits for nothing, and a failure here is found again
-    // by the fsync in Close(), which stays the one that counts.
-    ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_),
-                      static_cast<off_t>(written_ - writebackStarted_), SYNC_FILE_RANGE_WRITE);
+    // by the flush in Close(), which stays the one that counts.
+    static_cast<void>(calls.startWriteback(file_, writebackStarted_, written_ - writebackStarted_));
     writebackStarted_ = written_;
   }
 }
@@ -276,16 +259,16 @@ void OutputFile::Close() {
   CheckSignals();
   switch (route_) {
     case Route::kStream: {
-      struct stat info {};
       // A pipe or a terminal has nothing to flush; a file does.
-      if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd_) != 0 &&
-          errno != EINVAL) {
-        Fail(errno);
+      const auto facts = os::Calls().facts(file_);
+      if (facts && facts->kind == os::FileFacts::Kind::kRegular) {
+        const auto synced = os::Calls().sync(file_);
+        if (!synced && !synced.Error().Is(os::Condition::kUnsupported)) Fail(synced.Error());
       }
       break;
     }
     case Route::kInPlace:
-      if (const int error = inPlace_->Finish(written_)) Fail(error);
+      if (const auto finished = inPlace_->Finish(written_); !finished) Fail(finished.Error());
       break;
     case Route::kReplace:
       CommitReplacement();
@@ -296,23 +279,12 @@ void OutputFile::Close() {
   done_ = true;
   if (inPlace_) {
     inPlace_.reset();
-    fd_ = -1;
+    file_ = os::Handle();
   }
-  const int fd = fd_;
-  fd_ = -1;
-  const int closeError = fd >= 0 ? ErrorOf(::close(fd)) : 0;
+  const auto closed =
+      file_.IsOpen() ? os::Calls().close(std::exchange(file_, os::Handle())) : os::Done{};
   CloseQuietly(folder_);
-  folder_ = -1;
-  if (closeError != 0 && closeError != EINTR) ThrowWriteError(closeError);
-}
-
-// Gives the unnamed replacement the name `name` in the target's folder.
-int OutputFile::NameReplacement(const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  int error = ErrorOf(::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW));
-  // Without /proc only a privileged process can name a descriptor.
-  if (error == ENOENT) error = ErrorOf(::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH));
-  return error;
+  if (!closed) ThrowWriteError(closed.Error());
 }
 
 // Names the unnamed replacement: straight under the target's name when that
@@ -320,61 +292,65 @@ int OutputFile::NameReplacement(const std::string& name) {
 bool OutputFile::NameUnnamedReplacement() {
   // A new name needs no rename: the file takes it straight away, unless
   // another program made that file in between.
-  int error = existed_ ? EEXIST : NameReplacement(target_.base);
-  if (error == 0) return true;
-  if (error != EEXIST) Fail(error);
+  if (!existed_) {
+    const auto named = os::Calls().link(file_, folder_, target_.base.c_str());
+    if (named) return true;
+    if (!named.Error().Is(os::Condition::kExists)) Fail(named.Error());
+  }
+  os::SystemError error;
   for (int attempt = 0; attempt <= kNameTries; ++attempt) {
     std::string temporary = RandomName();
-    error = NameReplacement(temporary);
-    if (error == 0) {
+    const auto named = os::Calls().link(file_, folder_, temporary.c_str());
+    if (named) {
       temporary_ = std::move(temporary);
       return false;
     }
-    if (error != EEXIST) Fail(error);
+    if (!named.Error().Is(os::Condition::kExists)) Fail(named.Error());
+    error = named.Error();
   }
   Fail(error);
 }
 
 void OutputFile::CommitReplacement() {
-  if (::fsync(fd_) != 0) Fail(errno);
+  if (const auto synced = os::Calls().sync(file_); !synced) Fail(synced.Error());
   if (temporary_.empty() && NameUnnamedReplacement()) {
-    if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) Fail(errno);
+    const auto synced = os::Calls().sync(folder_);
+    if (!synced && !synced.Error().Is(os::Condition::kUnsupported)) Fail(synced.Error());
     return;
   }
-  const int error =
-      CurrentFileCalls().renameat(folder_, temporary_.c_str(), folder_, target_.base.c_str());
-  if (error != 0) {
-    ::unlinkat(folder_, temporary_.c_str(), 0);
+  const auto renamed =
+      os::Calls().rename(folder_, temporary_.c_str(), folder_, target_.base.c_str());
+  if (!renamed) {
+    static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
     temporary_.clear();
-    if (!existed_ || !InPlaceServesRefusedRename(error)) Fail(error);
+    if (!existed_ || !InPlaceServesRefusedRename(renamed.Error())) Fail(renamed.Error());
     CopyReplacementInPlace();
     return;
   }
   temporary_.clear();
   // The new name is only safe on the disk once the folder is too.
-  if (::fsync(folder_) != 0 && errno != EINVAL && errno != EBADF) {
-    const int failed = errno;
+  const auto synced = os::Calls().sync(folder_);
+  if (!synced && !synced.Error().Is(os::Condition::kUnsupported)) {
     done_ = true;  // the new file has its name: nothing to leave off
-    ThrowWriteError(failed);
+    ThrowWriteError(synced.Error());
   }
 }
 
 // The target would not be replaced: the finished text goes into it in place.
 void OutputFile::CopyReplacementInPlace() {
-  const int replacement = fd_;
-  fd_ = -1;
+  os::Handle replacement = std::exchange(file_, os::Handle());
   try {
     OpenInPlace(written_);
   } catch (...) {
     CloseQuietly(replacement);
     throw;
   }
-  const int error = CopyBytes(replacement, 0, fd_, 0, written_);
+  const auto copied = CopyBytes(replacement, 0, file_, 0, written_);
   CloseQuietly(replacement);
   CheckSignals();
-  if (error != 0) Fail(error);
+  if (!copied) Fail(copied.Error());
   route_ = Route::kInPlace;
-  if (const int finished = inPlace_->Finish(written_)) Fail(finished);
+  if (const auto finished = inPlace_->Finish(written_); !finished) Fail(finished.Error());
 }
 
 }  // namespace listtrim

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/os/system_calls.h"
 #include "core/save/save_route.h"
 #include "core/save/save_target.h"
 
@@ -80,24 +79,23 @@ class OutputFile {
   void Abandon() noexcept;
 
  private:
-  int CreateReplacement(const struct stat* existing);
+  bool CreateReplacement(const os::FileFacts* existing);
   void OpenInPlace(std::uint64_t length);
   void CommitReplacement();
-  int NameReplacement(const std::string& name);
   bool NameUnnamedReplacement();
   void CopyReplacementInPlace();
   void WriteOut(const char* bytes, std::size_t size);
   void CheckSignals() const;
-  [[noreturn]] void Fail(int error);
+  [[noreturn]] void Fail(const os::SystemError& error);
 
   SaveTarget target_;
   Route route_ = Route::kRefuse;
-  int folder_ = -1;
+  os::Handle folder_;
   bool existed_ = false;
   bool folderAppendOnly_ = false;
   bool done_ = false;
   std::string temporary_;  // the replacement's name while it has one
-  int fd_ = -1;
+  os::Handle file_;
   std::unique_ptr<InPlaceFile> inPlace_;
   std::uint64_t written_ = 0;
   std::uint64_t writebackStarted_ = 0;  // bytes sent on to the disk before Close()

@@ -1,7 +1,5 @@
 #include "core/save/save_route.h"
 
-#include <cerrno>
-
 #include "core/os/errors.h"
 
 namespace listtrim {
@@ -32,8 +30,8 @@ RouteChoice ChooseRoute(const TargetFacts& facts) {
   return {Route::kReplace, 0};
 }
 
-bool InPlaceServesRefusedRename(int renameError) {
-  return renameError == EBUSY || renameError == EPERM;
+bool InPlaceServesRefusedRename(const os::SystemError& renameError) {
+  return renameError.Is(os::Condition::kBusy) || renameError.Is(os::Condition::kNotPermitted);
 }
 
 }  // namespace listtrim

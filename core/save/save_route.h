@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 
 // What a save needs to know of its target to choose how to write it. Each
@@ -34,8 +36,8 @@ struct RouteChoice {
 RouteChoice ChooseRoute(const TargetFacts& facts);
 
 // Whether writing in place serves a target that refused to be replaced
-// with `renameError`: a file mounted over its name (EBUSY), a folder that
-// lets no name be replaced (EPERM).
-bool InPlaceServesRefusedRename(int renameError);
+// with `renameError`: a file mounted over its name (busy), a folder that
+// lets no name be replaced (not permitted).
+bool InPlaceServesRefusedRename(const os::SystemError& renameError);
 
 }  // namespace listtrim

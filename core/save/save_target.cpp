@@ -1,20 +1,8 @@
 #include "core/save/save_target.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
-#include <string_view>
-#include <vector>
 
 #include "core/os/errors.h"
-#include "core/read/text_file.h"
 
 namespace listtrim {
 namespace {
@@ -22,23 +10,21 @@ namespace {
 // Longer than any path the system takes: a link text that seems to grow
 // beyond it is given up on.
 constexpr std::size_t kLongestLinkText = std::size_t{1} << 20;
-// As many links as the kernel follows before it says ELOOP.
+// As many links as the kernel follows before it gives up.
 constexpr int kMostLinks = 40;
 
-std::atomic<ReadLinkFunction> readLinkFunction{&::readlink};
-
 // The whole text of the symbolic link `name`, or false when it cannot be read.
-// `sizeGuess` is what lstat says, which links under /proc get wrong and which
-// is stale when the link changes in between.
-bool ReadLinkText(const std::string& name, std::size_t sizeGuess, std::string& text) {
-  text.assign(std::clamp<std::size_t>(sizeGuess + 1, 64, kLongestLinkText), '\0');
+// `sizeGuess` is what the link's facts say, which links under /proc get
+// wrong and which is stale when the link changes in between.
+bool ReadLinkText(const std::string& name, std::uint64_t sizeGuess, std::string& text) {
+  text.assign(std::clamp<std::uint64_t>(sizeGuess + 1, 64, kLongestLinkText), '\0');
   for (;;) {
-    const ssize_t length = readLinkFunction.load()(name.c_str(), text.data(), text.size());
-    if (length < 0) return false;
-    // readlink cuts a text that does not fit without saying so: only an
-    // answer shorter than the buffer is surely whole.
-    if (static_cast<std::size_t>(length) < text.size()) {
-      text.resize(static_cast<std::size_t>(length));
+    const auto length = os::Calls().readLink(name.c_str(), text.data(), text.size());
+    if (!length) return false;
+    // A link's text that does not fit is cut without notice: only an answer
+    // shorter than the buffer is surely whole.
+    if (*length < text.size()) {
+      text.resize(*length);
       return true;
     }
     if (text.size() >= kLongestLinkText) throw EInOutError(io_code::kPathNotFound);
@@ -46,81 +32,41 @@ bool ReadLinkText(const std::string& name, std::size_t sizeGuess, std::string& t
   }
 }
 
-// The number `text` is made of, digits only, or -1.
-int Number(std::string_view text) {
-  int value = -1;
-  if (text.empty()) return -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : -1;
-}
-
-// Whether a new file can be given the owner and group `info` has: root can
-// give any; others only their own user and one of their groups.
-bool OwnerKeepable(const struct stat& info) {
-  const uid_t user = ::geteuid();
-  if (user == 0) return true;
-  if (info.st_uid != user) return false;
-  if (info.st_gid == ::getegid()) return true;
-  const int count = ::getgroups(0, nullptr);
-  if (count <= 0) return false;
-  std::vector<gid_t> groups(static_cast<std::size_t>(count));
-  const int got = ::getgroups(count, groups.data());
-  return got > 0 && std::find(groups.begin(), groups.begin() + got, info.st_gid) != groups.end();
-}
-
 }  // namespace
 
-int OpenTargetFolder(const SaveTarget& target) {
-  int folder = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that may be searched but not listed still takes files.
-  if (folder < 0 && errno == EACCES) {
-    folder = ::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }
-  if (folder >= 0) return folder;
-  const int error = errno;
-  throw EInOutError(error == ENOENT || error == ENOTDIR
-                        ? io_code::kPathNotFound
-                        : IoCodeFromErrno(error, io_code::kWriteFault));
+os::Handle OpenTargetFolder(const SaveTarget& target) {
+  const auto folder =
+      os::Calls().open(os::Handle(), target.folder.c_str(), os::OpenFor::kFolder, 0);
+  if (folder) return *folder;
+  const int code = folder.Error().IoCode(io_code::kWriteFault);
+  throw EInOutError(folder.Error().Is(os::Condition::kMissing) ? io_code::kPathNotFound : code);
 }
 
-TargetFacts LookAtTarget(const SaveTarget& target, int folder, struct stat& existing) {
+TargetFacts LookAtTarget(const SaveTarget& target, os::Handle folder, os::FileFacts& existing) {
   TargetFacts facts;
-  if (target.descriptor >= 0) {
+  if (target.handle.IsOpen()) {
     facts.descriptor = true;
-    const int flags = ::fcntl(target.descriptor, F_GETFL);
-    facts.descriptorWritable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
-    facts.descriptorFolder =
-        ::fstat(target.descriptor, &existing) == 0 && S_ISDIR(existing.st_mode);
+    const auto modes = os::Calls().modes(target.handle);
+    facts.descriptorWritable = modes && modes->writable;
+    const auto info = os::Calls().facts(target.handle);
+    if (info) existing = *info;
+    facts.descriptorFolder = info && info->kind == os::FileFacts::Kind::kFolder;
     return facts;
   }
-  if (::fstatat(folder, target.base.c_str(), &existing, 0) == 0) {
+  const auto info = os::Calls().factsAt(folder, target.base.c_str(), os::Follow::kYes);
+  if (info) {
+    existing = *info;
     facts.exists = true;
-    facts.regular = S_ISREG(existing.st_mode);
-    facts.links = static_cast<unsigned long>(existing.st_nlink);
-    facts.writable = ::faccessat(folder, target.base.c_str(), W_OK, 0) == 0;
-    facts.ownerKeepable = OwnerKeepable(existing);
-  } else if (errno != ENOENT) {
-    throw EInOutError(IoCodeFromErrno(errno, io_code::kWriteFault));
+    facts.regular = info->kind == os::FileFacts::Kind::kRegular;
+    facts.links = info->links;
+    facts.writable = os::Calls().mayWrite(folder, target.base.c_str());
+    facts.ownerKeepable = os::Calls().mayGiveOwner(info->owner, info->group);
+  } else if (!info.Error().Is(os::Condition::kMissing)) {
+    throw EInOutError(info.Error(), io_code::kWriteFault);
   }
-  facts.folderTakesNewFiles = ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
-  int flags = 0;
-  facts.folderAppendOnly =
-      ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+  facts.folderTakesNewFiles = os::Calls().takesNewNames(folder);
+  facts.folderAppendOnly = os::Calls().keepsEveryName(folder);
   return facts;
-}
-
-ReadLinkFunction SetReadLinkForTesting(ReadLinkFunction readLink) {
-  return readLinkFunction.exchange(readLink);
-}
-
-int DescriptorNamed(const std::string& name) {
-  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
-  for (const std::string_view prefix :
-       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-        std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
-    if (name.starts_with(prefix)) return Number(std::string_view(name).substr(prefix.size()));
-  }
-  return -1;
 }
 
 SaveTarget FollowToSaveTarget(const std::string& given) {
@@ -129,16 +75,13 @@ SaveTarget FollowToSaveTarget(const std::string& given) {
   std::string link;
   for (int hops = 0; hops <= kMostLinks; ++hops) {
     SaveTarget target;
-    target.descriptor = DescriptorNamed(name);
-    if (target.descriptor >= 0) return target;
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
-        !ReadLinkText(name, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), link)) {
-      target.folder = FolderOf(name);
-      const std::size_t slash = name.find_last_of('/');
-      target.base = slash == std::string::npos ? name : name.substr(slash + 1);
-      // "folder/" names no file in the folder.
-      if (target.base.empty()) target.base = ".";
+    target.handle = os::HandleNamed(name);
+    if (target.handle.IsOpen()) return target;
+    const auto info = os::Calls().factsAt(os::Handle(), name.c_str(), os::Follow::kNo);
+    if (!info || info->kind != os::FileFacts::Kind::kLink ||
+        !ReadLinkText(name, info->size, link)) {
+      target.folder = os::FolderOf(name);
+      target.base = os::BaseOf(name);
       return target;
     }
     const std::size_t slash = name.find_last_of('/');

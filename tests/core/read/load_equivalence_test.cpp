@@ -14,7 +14,6 @@
 
 #include "core/os/errors.h"
 #include "core/steps/list_steps.h"
-#include "core/read/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/few_threads.h"
@@ -26,8 +25,8 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::FewThreads;
 using testing_support::RandomList;
-using testing_support::StartFewThreads;
 using testing_support::threadStartsLeft;
 
 // A grid as a user may have it before a load: some rows and texts, also in
@@ -178,14 +177,14 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
     for (const int started : {0, 1}) {
       SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
                    std::to_string(failAt));
-      threadStartsLeft = started;
-      const PoolThreads threads{3, StartFewThreads};
-      SetSpareCoreThreadsForTesting(&threads);
+      std::string error;
       CellGrid actual(8, 120, 18);
-      Prepare(actual, 2);
-      FakeSource source(bytes, {65536}, failAt);
-      const std::string error = ErrorText([&] { LoadList(actual, source); });
-      SetSpareCoreThreadsForTesting(nullptr);
+      {
+        const FewThreads threads(started);
+        Prepare(actual, 2);
+        FakeSource source(bytes, {65536}, failAt);
+        error = ErrorText([&] { LoadList(actual, source); });
+      }
       EXPECT_LT(threadStartsLeft, 0) << "the load asked for more threads than it got";
       EXPECT_EQ(error, expectedError);
       ASSERT_EQ(Visible(actual), Visible(expected));

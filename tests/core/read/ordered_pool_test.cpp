@@ -39,7 +39,9 @@ std::string Describe(const Case& c) {
 // the failure's text.
 std::vector<std::string> RunJobs(const Case& c, std::atomic<int>& worked) {
   threadStartsLeft = c.starts;
-  OrderedPool<Job> pool({c.workers, StartFewThreads}, [&](Job& job) {
+  const testing_support::ScopedCalls calls;
+  calls->startThread = StartFewThreads;
+  OrderedPool<Job> pool(c.workers, [&](Job& job) {
     ++worked;
     volatile int spin = 0;
     for (int i = 0; i < 2000 * (job.number % 5); ++i) spin = spin + 1;

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/file_calls.h"
-#include "core/steps/list_steps.h"
 #include "core/save/output_file.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
 
@@ -52,36 +52,34 @@ Fault fault;
 std::uint64_t bytesWritten = 0;
 int writes = 0;
 
-long FaultyWrite(int fd, const char* bytes, std::size_t size) {
+os::Result<std::size_t> FaultyWrite(os::Handle file, const char* bytes, std::size_t size) {
   if (++writes == fault.signalAtWrite) static_cast<void>(::raise(SIGTERM));
-  if (bytesWritten >= fault.failAtByte) return -fault.writeError;
+  if (bytesWritten >= fault.failAtByte) return os::SystemError{os::Call::kWrite, fault.writeError};
   size = static_cast<std::size_t>(std::min<std::uint64_t>(size, fault.failAtByte - bytesWritten));
-  const long n = SystemFileCalls().write(fd, bytes, size);
-  if (n > 0) bytesWritten += static_cast<std::uint64_t>(n);
+  const auto n = os::OwnCalls().write(file, bytes, size);
+  if (n) bytesWritten += *n;
   return n;
 }
 
-int FaultyRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
-  if (fault.renameError != 0) return fault.renameError;
-  return SystemFileCalls().renameat(fromFolder, from, toFolder, to);
+os::Result<> FaultyRename(os::Handle fromFolder, const char* from, os::Handle toFolder,
+                          const char* to) {
+  if (fault.renameError != 0) return os::SystemError{os::Call::kRename, fault.renameError};
+  return os::OwnCalls().rename(fromFolder, from, toFolder, to);
 }
 
 // Puts the faulty calls in place while it lives.
 class FaultyCalls {
  public:
-  explicit FaultyCalls(const Fault& f)
-      : before_(SetFileCallsForTesting(
-            {&FaultyWrite, &FaultyRenameAt, SystemFileCalls().openUnnamed})) {
+  explicit FaultyCalls(const Fault& f) {
     fault = f;
     bytesWritten = 0;
     writes = 0;
+    calls_->write = &FaultyWrite;
+    calls_->rename = &FaultyRename;
   }
-  ~FaultyCalls() { SetFileCallsForTesting(before_); }
-  FaultyCalls(const FaultyCalls&) = delete;
-  FaultyCalls& operator=(const FaultyCalls&) = delete;
 
  private:
-  FileCalls before_;
+  testing_support::ScopedCalls calls_;
 };
 
 // Names in `folder` other than `keep`: what a save must not leave.
@@ -273,9 +271,9 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FaultyCalls calls(c.fault);
-    FileCalls withoutUnnamed = CurrentFileCalls();
-    withoutUnnamed.openUnnamed = [](int, int, unsigned) { return -EOPNOTSUPP; };
-    SetFileCallsForTesting(withoutUnnamed);
+    os::CallsForTesting().openUnnamed = [](os::Handle, std::uint32_t) -> os::Result<os::Handle> {
+      return os::SystemError{os::Call::kOpenUnnamed, EOPNOTSUPP};
+    };
     EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), c.message);
     EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? Joined(liste) : "earlier"));
     EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{});

@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "core/os/errors.h"
-#include "core/steps/list_steps.h"
-#include "core/save/output_file.h"
 #include "core/os/progress.h"
+#include "core/save/output_file.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
 
@@ -486,11 +487,13 @@ TEST_F(SaveListTest, ADescriptorOpenForReadingIsRefused) {
 constexpr std::string_view kChangedLinkText =
     "real/list.csv.the-link-now-names-this-longer-name.csv";
 
-ssize_t ReadChangedLink(const char* path, char* buffer, std::size_t size) {
-  if (!std::string_view(path).ends_with("/link.csv")) return ::readlink(path, buffer, size);
+os::Result<std::size_t> ReadChangedLink(const char* path, char* buffer, std::size_t size) {
+  if (!std::string_view(path).ends_with("/link.csv")) {
+    return os::OwnCalls().readLink(path, buffer, size);
+  }
   const std::size_t length = std::min(size, kChangedLinkText.size());
   std::memcpy(buffer, kChangedLinkText.data(), length);
-  return static_cast<ssize_t>(length);
+  return length;
 }
 
 TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
@@ -499,9 +502,12 @@ TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
   WriteFile(folder_ / std::string(kChangedLinkText), "earlier");
   std::filesystem::create_symlink("real/list.csv", folder_.Path() / "link.csv");
   liste_.SetRowCount(1);
-  const ReadLinkFunction before = SetReadLinkForTesting(&ReadChangedLink);
-  const std::string error = SaveError(liste_, folder_ / "link.csv");
-  SetReadLinkForTesting(before);
+  std::string error;
+  {
+    const testing_support::ScopedCalls calls;
+    calls->readLink = &ReadChangedLink;
+    error = SaveError(liste_, folder_ / "link.csv");
+  }
   EXPECT_EQ(error, "no error");
   EXPECT_EQ(ReadFile(folder_ / std::string(kChangedLinkText)), ";;;;;;;\r\n");
   EXPECT_EQ(ReadFile(folder_ / "real/list.csv"), "decoy");

@@ -89,11 +89,11 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
 }
 
 TEST(ChooseRoute, InPlaceServesOnlyRenamesRefusedForTheTargetsSake) {
-  EXPECT_TRUE(InPlaceServesRefusedRename(EBUSY));
-  EXPECT_TRUE(InPlaceServesRefusedRename(EPERM));
+  EXPECT_TRUE(InPlaceServesRefusedRename({os::Call::kRename, EBUSY}));
+  EXPECT_TRUE(InPlaceServesRefusedRename({os::Call::kRename, EPERM}));
   for (const int error : {EXDEV, EIO, ENOSPC, EROFS, ENOENT, EACCES}) {
     SCOPED_TRACE(error);
-    EXPECT_FALSE(InPlaceServesRefusedRename(error));
+    EXPECT_FALSE(InPlaceServesRefusedRename({os::Call::kRename, error}));
   }
 }
 

@@ -21,13 +21,12 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/file_calls.h"
 #include "core/steps/list_steps.h"
-#include "core/read/ordered_pool.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/few_threads.h"
 #include "tests/support/random_list.h"
+#include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -35,11 +34,10 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::FewThreads;
 using testing_support::RandomList;
 using testing_support::ReadFile;
-using testing_support::StartFewThreads;
 using testing_support::TempFolder;
-using testing_support::threadStartsLeft;
 using testing_support::WriteFile;
 
 constexpr const char* kOldText = "old text\n";
@@ -150,13 +148,12 @@ TEST(ListStream, LargeListsComeOutInOrderOnAnyNumberOfThreads) {
   ASSERT_EQ(ThroughGrid(reference, expected.Name(), 2), "no error");
   for (const int started : {-1, 0, 1}) {
     SCOPED_TRACE("threads started: " + std::to_string(started));
-    const PoolThreads few{3, StartFewThreads};
-    threadStartsLeft = started;
-    if (started >= 0) SetSpareCoreThreadsForTesting(&few);
     StreamTarget actual;
-    FakeSource source(bytes, {4099});
-    EXPECT_EQ(Streamed(source, actual.Name(), 2), "no error");
-    SetSpareCoreThreadsForTesting(nullptr);
+    {
+      const FewThreads few(started);
+      FakeSource source(bytes, {4099});
+      EXPECT_EQ(Streamed(source, actual.Name(), 2), "no error");
+    }
     ASSERT_EQ(actual.Text(), expected.Text());
   }
 }
@@ -242,11 +239,11 @@ TEST(ListStream, MoreLinesThanTheGridCountsFailAsTheLoad) {
 
 // Writes failing after `writeBudget` bytes, as on a full disk.
 long writeBudget = 0;
-long WriteUntilFull(int fd, const char* bytes, std::size_t size) {
+os::Result<std::size_t> WriteUntilFull(os::Handle file, const char* bytes, std::size_t size) {
   const long n = std::min(static_cast<long>(size), writeBudget);
-  if (n <= 0) return -ENOSPC;
+  if (n <= 0) return os::SystemError{os::Call::kWrite, ENOSPC};
   writeBudget -= n;
-  return SystemFileCalls().write(fd, bytes, static_cast<std::size_t>(n));
+  return os::OwnCalls().write(file, bytes, static_cast<std::size_t>(n));
 }
 
 // A save that cannot begin or fails part-way gives its error only where the
@@ -275,9 +272,8 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         if (failAt != FakeSource::kNeverFails && list.size() <= failAt) continue;
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(list.size()) +
                      " bytes, failing at " + std::to_string(failAt));
-        FileCalls full = SystemFileCalls();
-        full.write = WriteUntilFull;
-        const FileCalls before = SetFileCallsForTesting(full);
+        testing_support::ScopedCalls full;
+        full->write = WriteUntilFull;
         WriteFile(name, kOldText);
         writeBudget = c.budget;
         FakeSource reference(list, {65536}, failAt);
@@ -286,7 +282,6 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         writeBudget = c.budget;
         FakeSource source(list, {65536}, failAt);
         EXPECT_EQ(Streamed(source, c.target, 1), expectedError);
-        SetFileCallsForTesting(before);
         EXPECT_EQ(ReadFile(name), kOldText);
       }
     }

@@ -1,0 +1,78 @@
+// What the system's error numbers mean to the core, on Linux.
+#include <cerrno>
+
+#include "core/os/errors.h"
+#include "core/os/system_calls.h"
+
+namespace listtrim::os {
+namespace {
+
+// Where the file system or the kind of file does not offer a call, each
+// call says so its own way.
+bool Unsupported(Call call, int code) {
+  switch (call) {
+    case Call::kOpenUnnamed:
+      return code == EOPNOTSUPP || code == EISDIR || code == EINVAL;
+    case Call::kCopyRange:
+      // Between file systems, or on one that does not offer it.
+      return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP ||
+             code == EBADF;
+    case Call::kSync:
+      // A pipe, a terminal, or a folder opened only to be named.
+      return code == EINVAL || code == EBADF;
+    default:
+      return code == EOPNOTSUPP || code == ENOSYS;
+  }
+}
+
+}  // namespace
+
+bool SystemError::Is(Condition condition) const {
+  switch (condition) {
+    case Condition::kMissing:
+      return code == ENOENT;
+    case Condition::kExists:
+      return code == EEXIST;
+    case Condition::kDenied:
+      return code == EACCES;
+    case Condition::kNotPermitted:
+      return code == EPERM;
+    case Condition::kBusy:
+      return code == EBUSY;
+    case Condition::kUnsupported:
+      return Unsupported(call, code);
+    case Condition::kWouldBlock:
+      return code == EAGAIN;
+    case Condition::kStopped:
+      return code == kStoppedBySignal;
+  }
+  return false;
+}
+
+int SystemError::IoCode(int fallback) const {
+  switch (code) {
+    case ENOENT:
+      return io_code::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return io_code::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return io_code::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return io_code::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return io_code::kDiskFull;
+    default:
+      return fallback;
+  }
+}
+
+}  // namespace listtrim::os

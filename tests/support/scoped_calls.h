@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/os/system_calls.h"
+
+namespace listtrim::testing_support {
+
+// Other calls in the system's table while it lives: a test puts in the ones
+// it needs, by name (calls->fsync = ...), and when it goes every one of the
+// system's own calls is back, whichever were changed.
+class ScopedCalls {
+ public:
+  ScopedCalls() = default;
+  ~ScopedCalls() { os::RestoreSystemCalls(); }
+  ScopedCalls(const ScopedCalls&) = delete;
+  ScopedCalls& operator=(const ScopedCalls&) = delete;
+
+  os::SystemCalls* operator->() const { return &os::CallsForTesting(); }
+};
+
+}  // namespace listtrim::testing_support
