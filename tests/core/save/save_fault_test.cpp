@@ -40,17 +40,28 @@ using testing_support::WriteFile;
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// What the seams do wrong, and how far they got.
+// What the system's calls do wrong, and how far they got.
 struct Fault {
   std::uint64_t failAtByte = kNever;  // writes fail from this byte on ...
   int writeError = 0;                 // ... with this error
   int signalAtWrite = 0;              // SIGTERM comes during this write (1 is the first)
-  int renameError = 0;                // the rename is refused with this error
+  os::Call call = os::Call::kNone;    // this call fails ...
+  int error = 0;                      // ... with this error (0: a signal ends its wait) ...
+  bool everyTime = false;             // ... each time it is made, else the first time only
 };
 
 Fault fault;
 std::uint64_t bytesWritten = 0;
 int writes = 0;
+int faultyCalls = 0;  // calls of the kind that fails, made so far
+
+// Whether `call` fails this time; its error, or a signal noted while it waits.
+bool Fails(os::Call call) { return fault.call == call && (++faultyCalls == 1 || fault.everyTime); }
+os::SystemError FaultOf(os::Call call) {
+  if (fault.error != 0) return {call, fault.error};
+  static_cast<void>(::raise(SIGTERM));
+  return {call, os::SystemError::kStoppedBySignal};
+}
 
 os::Result<std::size_t> FaultyWrite(os::Handle file, const char* bytes, std::size_t size) {
   if (++writes == fault.signalAtWrite) static_cast<void>(::raise(SIGTERM));
@@ -61,12 +72,6 @@ os::Result<std::size_t> FaultyWrite(os::Handle file, const char* bytes, std::siz
   return n;
 }
 
-os::Result<> FaultyRename(os::Handle fromFolder, const char* from, os::Handle toFolder,
-                          const char* to) {
-  if (fault.renameError != 0) return os::SystemError{os::Call::kRename, fault.renameError};
-  return os::OwnCalls().rename(fromFolder, from, toFolder, to);
-}
-
 // Puts the faulty calls in place while it lives.
 class FaultyCalls {
  public:
@@ -74,8 +79,40 @@ class FaultyCalls {
     fault = f;
     bytesWritten = 0;
     writes = 0;
+    faultyCalls = 0;
     calls_->write = &FaultyWrite;
-    calls_->rename = &FaultyRename;
+    calls_->openUnnamed = [](os::Handle folder, std::uint32_t permissions) {
+      return Fails(os::Call::kOpenUnnamed) ? FaultOf(os::Call::kOpenUnnamed)
+                                           : os::OwnCalls().openUnnamed(folder, permissions);
+    };
+    calls_->sync = [](os::Handle file) {
+      return Fails(os::Call::kSync) ? FaultOf(os::Call::kSync) : os::OwnCalls().sync(file);
+    };
+    calls_->truncate = [](os::Handle file, std::uint64_t length) {
+      return Fails(os::Call::kTruncate) ? FaultOf(os::Call::kTruncate)
+                                        : os::OwnCalls().truncate(file, length);
+    };
+    calls_->reserve = [](os::Handle file, std::uint64_t length) {
+      return Fails(os::Call::kReserve) ? FaultOf(os::Call::kReserve)
+                                       : os::OwnCalls().reserve(file, length);
+    };
+    calls_->lock = [](os::Handle file) {
+      return Fails(os::Call::kLock) ? FaultOf(os::Call::kLock) : os::OwnCalls().lock(file);
+    };
+    calls_->link = [](os::Handle file, os::Handle folder, const char* name) {
+      return Fails(os::Call::kLink) ? FaultOf(os::Call::kLink)
+                                    : os::OwnCalls().link(file, folder, name);
+    };
+    calls_->rename = [](os::Handle fromFolder, const char* from, os::Handle toFolder,
+                        const char* to) {
+      return Fails(os::Call::kRename) ? FaultOf(os::Call::kRename)
+                                      : os::OwnCalls().rename(fromFolder, from, toFolder, to);
+    };
+    calls_->copyRange = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                           std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
+      if (Fails(os::Call::kCopyRange)) return FaultOf(os::Call::kCopyRange);
+      return os::OwnCalls().copyRange(from, fromOffset, to, toOffset, size);
+    };
   }
 
  private:
@@ -204,9 +241,96 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        kSigterm.c_str(),
        Kept::kOld,
        Kept::kOld},
+      // The new file's flush, before it takes the name; in place the flush
+      // after the last byte, after which the old bytes come back.
+      {"fsync-fails",
+       {.call = os::Call::kSync, .error = EIO},
+       "E/A-Fehler 29",
+       "E/A-Fehler 29",
+       Kept::kOld,
+       Kept::kOld},
+      // In place, the file cut to the new length.
+      {"ftruncate-fails",
+       {.call = os::Call::kTruncate, .error = EIO},
+       "no error",
+       "E/A-Fehler 29",
+       Kept::kNew,
+       Kept::kOld},
+      // Room reserved in place before the first byte.
+      {"fallocate-finds-no-room",
+       {.call = os::Call::kReserve, .error = ENOSPC},
+       "no error",
+       "Zu wenig Speicherplatz",
+       Kept::kNew,
+       Kept::kOld},
+      // A file system without it: a full disk would be found by a write.
+      {"fallocate-not-offered",
+       {.call = os::Call::kReserve, .error = EOPNOTSUPP},
+       "no error",
+       "no error",
+       Kept::kNew,
+       Kept::kNew},
+      // The new file's name beside the target, before the rename.
+      {"linkat-fails",
+       {.call = os::Call::kLink, .error = EIO},
+       "E/A-Fehler 29",
+       "no error",
+       Kept::kOld,
+       Kept::kNew},
       // A file mounted over its name: in place it is written after all.
-      {"rename-busy", {.renameError = EBUSY}, "no error", "no error", Kept::kNew, Kept::kNew},
-      {"rename-refused", {.renameError = EIO}, "E/A-Fehler 29", "no error", Kept::kOld, Kept::kNew},
+      {"rename-busy",
+       {.call = os::Call::kRename, .error = EBUSY},
+       "no error",
+       "no error",
+       Kept::kNew,
+       Kept::kNew},
+      {"rename-refused",
+       {.call = os::Call::kRename, .error = EIO},
+       "E/A-Fehler 29",
+       "no error",
+       Kept::kOld,
+       Kept::kNew},
+      // The copy of the old bytes, in every place tried.
+      {"copy_file_range-fails",
+       {.call = os::Call::kCopyRange, .error = EIO, .everyTime = true},
+       "no error",
+       "E/A-Fehler 29",
+       Kept::kNew,
+       Kept::kOld},
+      {"copy_file_range-finds-no-room",
+       {.call = os::Call::kCopyRange, .error = ENOSPC, .everyTime = true},
+       "no error",
+       "Zu wenig Speicherplatz",
+       Kept::kNew,
+       Kept::kOld},
+      // Between file systems: copied through a buffer instead.
+      {"copy_file_range-not-offered",
+       {.call = os::Call::kCopyRange, .error = EXDEV, .everyTime = true},
+       "no error",
+       "no error",
+       Kept::kNew,
+       Kept::kNew},
+      // No unnamed file anywhere: neither a replacement nor a copy to
+      // restore from, so nothing is written.
+      {"no-room-for-an-unnamed-file",
+       {.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true},
+       "Zu wenig Speicherplatz",
+       "Zu wenig Speicherplatz",
+       Kept::kOld,
+       Kept::kOld},
+      // A file system without locks is written unlocked.
+      {"flock-not-offered",
+       {.call = os::Call::kLock, .error = ENOLCK},
+       "no error",
+       "no error",
+       Kept::kNew,
+       Kept::kNew},
+      {"signal-while-waiting-for-the-lock",
+       {.call = os::Call::kLock},
+       "no error",
+       kSigterm.c_str(),
+       Kept::kNew,
+       Kept::kOld},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +389,7 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   };
   const Case cases[] = {
       {"write-fails", {.failAtByte = 2 * kMiB, .writeError = EIO}, "E/A-Fehler 29"},
-      {"rename-refused", {.renameError = EXDEV}, "E/A-Fehler 29"},
+      {"rename-refused", {.call = os::Call::kRename, .error = EXDEV}, "E/A-Fehler 29"},
       {"saved", {}, "no error"},
   };
   for (const Case& c : cases) {
@@ -302,62 +426,85 @@ TEST(SaveKilled, AReplacementLeavesNothingBehind) {
 // Hard-linked targets on full disks of the kinds that lose the old list
 // most easily: a btrfs, where every overwrite takes new room though room was
 // reserved, and an ext2, which has no fallocate and whose old file has a
-// hole. Each is nearly full; the new list does not fit.
-TEST(SaveFullDisk, InPlaceTheOldFileComesBack) {
-  struct Case {
-    const char* kind;
-    std::uintmax_t size;
-    std::size_t oldBytes;
-    bool hole;
-  };
-  const Case cases[] = {
-      {"btrfs", std::uintmax_t{128} << 20, 12 * kMiB, false},
-      {"ext2", std::uintmax_t{16} << 20, 4 * kMiB, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    TempFolder folder;
-    ScopedMount disk(folder.Path() / c.kind, c.kind, c.size);
-    if (!disk.Mounted()) {
-      std::cerr << c.kind << " left out: " << disk.Why() << "\n";
-      continue;
+// hole. Each is nearly full; the new list does not fit. Mounting them needs
+// root.
+struct FullDisk {
+  const char* kind;
+  std::uintmax_t size;
+  std::size_t oldBytes;
+  bool hole;
+};
+
+class SaveFullDisk : public testing::TestWithParam<FullDisk> {};
+
+TEST_P(SaveFullDisk, InPlaceTheOldFileComesBack) {
+  const FullDisk& c = GetParam();
+  TempFolder folder;
+  ScopedMount disk(folder.Path() / c.kind, c.kind, c.size);
+  if (!disk.Mounted()) GTEST_SKIP() << "no " << c.kind << " here: " << disk.Why();
+  const std::string name = (disk.Path() / "list.csv").string();
+  std::string old(c.oldBytes, 'o');
+  if (c.hole) std::fill(old.begin() + kMiB, old.begin() + 3 * kMiB, '\0');
+  {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    // The hole is left unwritten: it takes no room until filled.
+    for (std::size_t at = 0; at < old.size(); at += kMiB) {
+      if (c.hole && at >= kMiB && at < 3 * kMiB) continue;
+      ASSERT_EQ(::pwrite(fd, old.data() + at, kMiB, static_cast<off_t>(at)),
+                static_cast<ssize_t>(kMiB));
     }
-    const std::string name = (disk.Path() / "list.csv").string();
-    std::string old(c.oldBytes, 'o');
-    if (c.hole) std::fill(old.begin() + kMiB, old.begin() + 3 * kMiB, '\0');
-    {
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ASSERT_GE(fd, 0);
-      // The hole is left unwritten: it takes no room until filled.
-      for (std::size_t at = 0; at < old.size(); at += kMiB) {
-        if (c.hole && at >= kMiB && at < 3 * kMiB) continue;
-        ASSERT_EQ(::pwrite(fd, old.data() + at, kMiB, static_cast<off_t>(at)),
-                  static_cast<ssize_t>(kMiB));
-      }
-      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(old.size())), 0);
-      ::close(fd);
-    }
-    std::filesystem::create_hard_link(name, disk.Path() / "other-name.csv");
-    // Leave less room than the list needs.
-    {
-      const std::string filler = (disk.Path() / "filler").string();
-      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const std::string block(kMiB, 'f');
-      while (::write(fd, block.data(), block.size()) > 0) {
-      }
-      ::fsync(fd);
-      ::close(fd);
-      std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 2 * kMiB);
-      ::sync();
-    }
-    CellGrid liste(8, 120, 18);
-    FillList(liste, static_cast<int>(c.oldBytes / 310) + 3000, 'A');
-    const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
-    EXPECT_EQ(error, "Zu wenig Speicherplatz");
-    EXPECT_TRUE(ReadFile(name) == old) << "the old list was not kept";
-    EXPECT_EQ(Leftovers(disk.Path(), "list.csv"),
-              (std::vector<std::string>{"filler", "other-name.csv"}));
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(old.size())), 0);
+    ::close(fd);
   }
+  std::filesystem::create_hard_link(name, disk.Path() / "other-name.csv");
+  // Leave less room than the list needs.
+  {
+    const std::string filler = (disk.Path() / "filler").string();
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(kMiB, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::fsync(fd);
+    ::close(fd);
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 2 * kMiB);
+    ::sync();
+  }
+  CellGrid liste(8, 120, 18);
+  FillList(liste, static_cast<int>(c.oldBytes / 310) + 3000, 'A');
+  const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
+  EXPECT_EQ(error, "Zu wenig Speicherplatz");
+  EXPECT_TRUE(ReadFile(name) == old) << "the old list was not kept";
+  EXPECT_EQ(Leftovers(disk.Path(), "list.csv"),
+            (std::vector<std::string>{"filler", "other-name.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveFullDisk,
+    testing::Values(FullDisk{"btrfs", std::uintmax_t{128} << 20, 12 * kMiB, false},
+                    FullDisk{"ext2", std::uintmax_t{16} << 20, 4 * kMiB, true}),
+    [](const testing::TestParamInfo<FullDisk>& param) { return std::string(param.param.kind); });
+
+// No place has room for the copy of the old bytes (the target's folder,
+// $TMPDIR, /tmp): the save in place is refused before a byte is written.
+TEST(SaveInPlace, IsRefusedWhenNoPlaceHasRoomForTheCopy) {
+  TempFolder folder;
+  const std::string name = folder / "list.csv";
+  const std::string old = std::string(kMiB, 'o') + "end\r\n";
+  WriteFile(name, old);
+  std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
+  CellGrid liste(8, 120, 18);
+  FillList(liste, 12'000, 'a');
+  std::string error;
+  {
+    const FaultyCalls calls({.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true});
+    error = testing_support::ErrorText([&] { SaveList(liste, name); });
+  }
+  EXPECT_EQ(error, "Zu wenig Speicherplatz");
+  EXPECT_EQ(writes, 0) << "the file was written to";
+  EXPECT_EQ(faultyCalls, 3) << "not every place was tried";
+  EXPECT_TRUE(ReadFile(name) == old) << "the old list was not kept";
+  EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{"other-name.csv"});
 }
 
 // With a file-size limit the save fails with a German text instead of
