@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/list/cell_grid.h"
@@ -175,6 +177,35 @@ TEST(OutputFile, AReplacementLeftOffLeavesNothing) {
   }
   EXPECT_EQ(ReadFile(name), "earlier");
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"list.csv"});
+}
+
+// A pipe whose other end left it non-blocking, read slowly: a write that
+// finds it full waits for room instead of failing, and every byte arrives in
+// order.
+TEST(OutputFile, AStreamLeftNonBlockingGetsEveryByte) {
+  int pipe[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(pipe[1], F_SETFL, ::fcntl(pipe[1], F_GETFL) | O_NONBLOCK), 0);
+  const std::string text = Text(3 * kBuffer + 5, 4);
+  std::string arrived;
+  std::thread reader([&] {
+    char buffer[16384];
+    for (ssize_t n = 0; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+      arrived.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  const std::string error = ErrorText([&] {
+    OutputFile file("/dev/fd/" + std::to_string(pipe[1]), text.size());
+    EXPECT_EQ(file.WrittenBy(), Route::kStream);
+    file.Write(text);
+    file.Close();
+  });
+  ::close(pipe[1]);
+  reader.join();
+  ::close(pipe[0]);
+  EXPECT_EQ(error, "no error");
+  EXPECT_TRUE(arrived == text) << arrived.size() << " of " << text.size() << " bytes arrived";
 }
 
 }  // namespace
