@@ -199,30 +199,54 @@ class SmallDisk : public testing_support::ScopedMount {
       : ScopedMount(std::move(where), "tmpfs", 64 << 10) {}
 };
 
-TEST_F(SaveListTest, AFullDiskLeavesTheEarlierFile) {
-  const std::filesystem::path small = folder_.Path() / "small";
-  SmallDisk disk(small);
-  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
-  const std::string name = (small / "list.csv").string();
-  WriteFile(name, "earlier list\r\n");
-  liste_.SetRowCount(3);
-  liste_.SetCell(3, 1, std::string(200'000, 'x'));
-  const std::string error = SaveError(liste_, name);
-  const std::string after = ReadFile(name);
-  const auto leftovers = Leftovers(small, "list.csv");
-  EXPECT_EQ(error, "Zu wenig Speicherplatz");
-  EXPECT_EQ(after, "earlier list\r\n");
-  EXPECT_TRUE(leftovers.empty());
+// The ways a save writes its target: a new file takes its place, or its own
+// bytes are overwritten, as for a folder that takes no new file or a file
+// with a second name.
+enum class SaveRoute { kReplace, kLockedFolder, kHardLink };
+
+std::string RouteName(const testing::TestParamInfo<SaveRoute>& param) {
+  switch (param.param) {
+    case SaveRoute::kReplace:
+      return "Replace";
+    case SaveRoute::kLockedFolder:
+      return "LockedFolder";
+    case SaveRoute::kHardLink:
+      return "HardLink";
+  }
+  return "";
 }
 
-// The ways a save ends up writing over the target's own bytes.
-enum class InPlaceRoute { kLockedFolder, kHardLink };
+class SaveRouteTest : public SaveListTest, public testing::WithParamInterface<SaveRoute> {
+ protected:
+  // Makes the existing file `name`, alone in its folder, be saved by the
+  // route; returns the names the folder then holds beside it.
+  std::vector<std::string> Prepare(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    switch (GetParam()) {
+      case SaveRoute::kReplace:
+        return {};
+      case SaveRoute::kLockedFolder:
+        EXPECT_EQ(::chmod(name.c_str(), 0666), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), 0555), 0);
+        EXPECT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+        return {};
+      case SaveRoute::kHardLink:
+        std::filesystem::create_hard_link(name, folder / "other-name.csv");
+        return {"other-name.csv"};
+    }
+    return {};
+  }
+  // A locked folder holds also for root: the save runs as another user.
+  std::string Save(const std::string& name) {
+    return GetParam() == SaveRoute::kLockedFolder ? SaveUnprivileged(liste_, name)
+                                                  : SaveError(liste_, name);
+  }
+};
 
-class SaveInPlaceTest : public SaveListTest, public testing::WithParamInterface<InPlaceRoute> {};
-
-// The disk fills up while the file is written in place: the room is found
-// missing before a byte of the old list is overwritten.
-TEST_P(SaveInPlaceTest, AFullDiskLeavesTheEarlierFile) {
+// The disk fills up while the list is written: a new file is dropped, and
+// in place the room is found missing before a byte of the old list is
+// overwritten.
+TEST_P(SaveRouteTest, AFullDiskLeavesTheEarlierFile) {
   const std::filesystem::path small = folder_.Path() / "small";
   SmallDisk disk(small);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Why();
@@ -233,26 +257,23 @@ TEST_P(SaveInPlaceTest, AFullDiskLeavesTheEarlierFile) {
   WriteFile(name, earlier);
   liste_.SetRowCount(3);
   liste_.SetCell(3, 1, std::string(200'000, 'x'));
-
-  std::string error;
-  std::vector<std::string> expectedNames = {};
-  if (GetParam() == InPlaceRoute::kLockedFolder) {
-    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
-    error = SaveUnprivileged(liste_, name);
-  } else {
-    std::filesystem::create_hard_link(name, locked / "other-name.csv");
-    expectedNames = {"other-name.csv"};
-    error = SaveError(liste_, name);
-    EXPECT_EQ(ReadFile((locked / "other-name.csv").string()), earlier);
-  }
+  const std::vector<std::string> beside = Prepare(name);
+  const std::string error = Save(name);
+  ::chmod(locked.c_str(), 0755);
   EXPECT_EQ(error, "Zu wenig Speicherplatz");
   EXPECT_EQ(ReadFile(name), earlier);
   EXPECT_EQ(std::filesystem::file_size(name), earlier.size());
-  ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(Leftovers(locked, "list.csv"), expectedNames);
+  EXPECT_EQ(Leftovers(locked, "list.csv"), beside);
+  for (const std::string& other : beside) EXPECT_EQ(ReadFile((locked / other).string()), earlier);
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, SaveRouteTest,
+                         testing::Values(SaveRoute::kReplace, SaveRoute::kLockedFolder,
+                                         SaveRoute::kHardLink),
+                         RouteName);
+
+// The routes that write over the target's own bytes.
+class SaveInPlaceTest : public SaveRouteTest {};
 
 // Saving a longer and then a shorter list in place: each time the file holds
 // exactly the new list.
@@ -263,17 +284,8 @@ TEST_P(SaveInPlaceTest, HoldsExactlyTheNewList) {
   WriteFile(name, std::string(1000, '#'));
   struct stat before {};
   ASSERT_EQ(::stat(name.c_str(), &before), 0);
-  if (GetParam() == InPlaceRoute::kLockedFolder) {
-    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
-  } else {
-    std::filesystem::create_hard_link(name, locked / "other-name.csv");
-  }
-  const auto save = [&] {
-    return GetParam() == InPlaceRoute::kLockedFolder ? SaveUnprivileged(liste_, name)
-                                                     : SaveError(liste_, name);
-  };
+  const std::vector<std::string> beside = Prepare(name);
+  const auto save = [&] { return Save(name); };
 
   liste_.SetRowCount(200);
   liste_.SetCell(7, 100, std::string(5000, 'p'));
@@ -287,8 +299,8 @@ TEST_P(SaveInPlaceTest, HoldsExactlyTheNewList) {
   liste_.SetCell(0, 1, "kurz");
   ASSERT_EQ(save(), "no error");
   EXPECT_EQ(ReadFile(name), ";;;;;;;\r\nkurz;;;;;;;\r\n");
-  if (GetParam() == InPlaceRoute::kHardLink) {
-    EXPECT_EQ(ReadFile((locked / "other-name.csv").string()), ";;;;;;;\r\nkurz;;;;;;;\r\n");
+  for (const std::string& other : beside) {
+    EXPECT_EQ(ReadFile((locked / other).string()), ";;;;;;;\r\nkurz;;;;;;;\r\n");
   }
   struct stat after {};
   ASSERT_EQ(::stat(name.c_str(), &after), 0);
@@ -296,11 +308,8 @@ TEST_P(SaveInPlaceTest, HoldsExactlyTheNewList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, SaveInPlaceTest,
-                         testing::Values(InPlaceRoute::kLockedFolder, InPlaceRoute::kHardLink),
-                         [](const auto& param) {
-                           return param.param == InPlaceRoute::kLockedFolder ? "LockedFolder"
-                                                                             : "HardLink";
-                         });
+                         testing::Values(SaveRoute::kLockedFolder, SaveRoute::kHardLink),
+                         RouteName);
 
 // Fills the disk under `folder` with a file of its own, then gives back
 // `freePages` pages of 4 KB.
@@ -345,41 +354,46 @@ TEST_F(SaveListTest, InPlaceTheRoomMadeIsTheWholeList) {
   }
 }
 
+// Another user's file keeps its owner, group and bits: root gives them to
+// the new file that replaces it; a user who may write it but cannot give a
+// new file its owner writes it in place.
 TEST_F(SaveListTest, KeepsTheOwnerOfAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  const std::string name = folder_ / "theirs.csv";
-  WriteFile(name, "earlier");
-  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
-  liste_.SetRowCount(1);
-  ASSERT_EQ(SaveError(liste_, name), "no error");
-  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
-  struct stat info {};
-  ASSERT_EQ(::stat(name.c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 65534u);
-  EXPECT_EQ(info.st_gid, 65534u);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
-  EXPECT_TRUE(Leftovers(folder_.Path(), "theirs.csv").empty());
-}
-
-// A user who may write another's file but not give a new file to that owner
-// writes it in place, so the owner stays.
-TEST_F(SaveListTest, AFileWhoseOwnerCannotBeKeptIsWrittenInPlace) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
-  const std::string name = folder_ / "shared.csv";
-  WriteFile(name, "earlier");
-  ASSERT_EQ(::chown(name.c_str(), 0, 0), 0);
-  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  struct Case {
+    const char* name;
+    uid_t owner;  // and group
+    mode_t mode;
+    bool byAnotherUser;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"replaced-by-root", 65534, 0600, false, false},
+      {"written-in-place-by-a-user", 0, 0666, true, true},
+  };
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
   liste_.SetRowCount(1);
-  ASSERT_EQ(SaveUnprivileged(liste_, name), "no error");
-  EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
-  struct stat info {};
-  ASSERT_EQ(::stat(name.c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 0u);
-  EXPECT_EQ(info.st_gid, 0u);
-  EXPECT_EQ(info.st_mode & 07777, 0666u);
-  EXPECT_TRUE(Leftovers(folder_.Path(), "shared.csv").empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path sub = folder_.Path() / c.name;
+    std::filesystem::create_directory(sub);
+    ASSERT_EQ(::chmod(sub.c_str(), 0777), 0);
+    const std::string name = (sub / "list.csv").string();
+    WriteFile(name, "earlier");
+    ASSERT_EQ(::chown(name.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    ASSERT_EQ(c.byAnotherUser ? SaveUnprivileged(liste_, name) : SaveError(liste_, name),
+              "no error");
+    EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    EXPECT_TRUE(Leftovers(sub, "list.csv").empty());
+  }
 }
 
 // Kinds of file that are no list: saving refuses them and leaves them be.
@@ -592,28 +606,30 @@ class SaveStopTest : public SaveListTest {
   const std::string earlier_ = "earlier list\r\n";
 };
 
+// A stop is honoured at any point: before the first write and after old
+// bytes were overwritten in place, the earlier file is left as it was, on
+// either route; not stopped, the save holds the whole list.
 TEST_F(SaveStopTest, AStoppedSaveLeavesTheEarlierFile) {
-  for (int stopAt : {1, 2, 3}) {
-    SCOPED_TRACE(stopAt);
-    EXPECT_EQ(Stop(stopAt), "Abgebrochen");
-    EXPECT_EQ(ReadFile(name_), earlier_);
-    EXPECT_TRUE(Leftovers(folder_.Path(), "list.csv").empty());
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replace");
+    WriteFile(name_, earlier_);
+    std::vector<std::string> beside;
+    if (inPlace) {
+      std::filesystem::create_hard_link(name_, folder_.Path() / "other-name.csv");
+      beside = {"other-name.csv"};
+    }
+    for (int stopAt : {1, 2, 3}) {
+      SCOPED_TRACE(stopAt);
+      EXPECT_EQ(Stop(stopAt), "Abgebrochen");
+      EXPECT_EQ(ReadFile(name_), earlier_);
+      EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"), beside);
+      for (const std::string& other : beside) EXPECT_EQ(ReadFile(folder_ / other), earlier_);
+    }
+    EXPECT_EQ(Stop(0), "no error");
+    EXPECT_TRUE(ReadFile(name_) == Saved()) << "the saved list differs";
+    EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"), beside);
+    for (const std::string& other : beside) std::filesystem::remove(folder_.Path() / other);
   }
-}
-
-// In place, a stop is honoured at any point: before the first write and
-// after old bytes were overwritten, the file gets its old bytes back.
-TEST_F(SaveStopTest, InPlaceAStopLeavesTheEarlierFile) {
-  std::filesystem::create_hard_link(name_, folder_.Path() / "other-name.csv");
-  for (int stopAt : {1, 2, 3}) {
-    SCOPED_TRACE(stopAt);
-    EXPECT_EQ(Stop(stopAt), "Abgebrochen");
-    EXPECT_EQ(ReadFile(name_), earlier_);
-    EXPECT_EQ(ReadFile(folder_ / "other-name.csv"), earlier_);
-  }
-  EXPECT_EQ(Stop(0), "no error");
-  EXPECT_EQ(ReadFile(name_), Saved());
-  EXPECT_EQ(Leftovers(folder_.Path(), "list.csv"), std::vector<std::string>{"other-name.csv"});
 }
 
 }  // namespace
