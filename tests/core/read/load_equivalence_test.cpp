@@ -177,14 +177,11 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
     for (const int started : {0, 1}) {
       SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
                    std::to_string(failAt));
-      std::string error;
+      const FewThreads threads(started);
       CellGrid actual(8, 120, 18);
-      {
-        const FewThreads threads(started);
-        Prepare(actual, 2);
-        FakeSource source(bytes, {65536}, failAt);
-        error = ErrorText([&] { LoadList(actual, source); });
-      }
+      Prepare(actual, 2);
+      FakeSource source(bytes, {65536}, failAt);
+      const std::string error = ErrorText([&] { LoadList(actual, source); });
       EXPECT_LT(threadStartsLeft, 0) << "the load asked for more threads than it got";
       EXPECT_EQ(error, expectedError);
       ASSERT_EQ(Visible(actual), Visible(expected));
