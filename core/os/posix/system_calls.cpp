@@ -48,7 +48,7 @@ auto Retried(Call call, Wait wait, Attempt attempt) -> Result<decltype(attempt()
 }
 
 template <typename Attempt>
-Result<> Done(Call call, Wait wait, Attempt attempt) {
+Result<> Succeeded(Call call, Wait wait, Attempt attempt) {
   const auto result = Retried(call, wait, attempt);
   if (!result) return result.Error();
   return os::Done{};
@@ -147,36 +147,36 @@ Result<std::size_t> CopyRange(Handle from, std::uint64_t fromOffset, Handle to,
 }
 
 Result<> WaitWritable(Handle handle) {
-  return Done(Call::kWaitWritable, Wait::kEndless, [&] {
+  return Succeeded(Call::kWaitWritable, Wait::kEndless, [&] {
     pollfd ready{Fd(handle), POLLOUT, 0};
     return ::poll(&ready, 1, -1);
   });
 }
 
 Result<> Sync(Handle handle) {
-  return Done(Call::kSync, Wait::kShort, [&] { return ::fsync(Fd(handle)); });
+  return Succeeded(Call::kSync, Wait::kShort, [&] { return ::fsync(Fd(handle)); });
 }
 
 Result<> StartWriteback(Handle handle, std::uint64_t offset, std::uint64_t size) {
-  return Done(Call::kStartWriteback, Wait::kShort, [&] {
+  return Succeeded(Call::kStartWriteback, Wait::kShort, [&] {
     return ::sync_file_range(Fd(handle), static_cast<off_t>(offset), static_cast<off_t>(size),
                              SYNC_FILE_RANGE_WRITE);
   });
 }
 
 Result<> Truncate(Handle handle, std::uint64_t length) {
-  return Done(Call::kTruncate, Wait::kShort,
-              [&] { return ::ftruncate(Fd(handle), static_cast<off_t>(length)); });
+  return Succeeded(Call::kTruncate, Wait::kShort,
+                   [&] { return ::ftruncate(Fd(handle), static_cast<off_t>(length)); });
 }
 
 Result<> Reserve(Handle handle, std::uint64_t length) {
-  return Done(Call::kReserve, Wait::kShort, [&] {
+  return Succeeded(Call::kReserve, Wait::kShort, [&] {
     return ::fallocate(Fd(handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
   });
 }
 
 Result<> Lock(Handle handle) {
-  return Done(Call::kLock, Wait::kEndless, [&] { return ::flock(Fd(handle), LOCK_EX); });
+  return Succeeded(Call::kLock, Wait::kEndless, [&] { return ::flock(Fd(handle), LOCK_EX); });
 }
 
 FileFacts FactsOf(const struct stat& info) {
@@ -195,7 +195,8 @@ FileFacts FactsOf(const struct stat& info) {
 
 Result<FileFacts> Facts(Handle handle) {
   struct stat info {};
-  const auto done = Done(Call::kFacts, Wait::kShort, [&] { return ::fstat(Fd(handle), &info); });
+  const auto done =
+      Succeeded(Call::kFacts, Wait::kShort, [&] { return ::fstat(Fd(handle), &info); });
   if (!done) return done.Error();
   return FactsOf(info);
 }
@@ -203,8 +204,8 @@ Result<FileFacts> Facts(Handle handle) {
 Result<FileFacts> FactsAt(Handle folder, const char* name, Follow follow) {
   struct stat info {};
   const int flags = follow == Follow::kNo ? AT_SYMLINK_NOFOLLOW : 0;
-  const auto done = Done(Call::kFactsAt, Wait::kShort,
-                         [&] { return ::fstatat(FolderFd(folder), name, &info, flags); });
+  const auto done = Succeeded(Call::kFactsAt, Wait::kShort,
+                              [&] { return ::fstatat(FolderFd(folder), name, &info, flags); });
   if (!done) return done.Error();
   return FactsOf(info);
 }
@@ -230,33 +231,35 @@ Result<std::size_t> ReadLink(const char* name, char* buffer, std::size_t size) {
 
 Result<> Link(Handle file, Handle folder, const char* name) {
   const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
-  auto done = Done(Call::kLink, Wait::kShort, [&] {
+  auto done = Succeeded(Call::kLink, Wait::kShort, [&] {
     return ::linkat(AT_FDCWD, self.c_str(), FolderFd(folder), name, AT_SYMLINK_FOLLOW);
   });
   // Without /proc only a privileged process can name a descriptor.
   if (!done && done.Error().code == ENOENT) {
-    done = Done(Call::kLink, Wait::kShort,
-                [&] { return ::linkat(Fd(file), "", FolderFd(folder), name, AT_EMPTY_PATH); });
+    done = Succeeded(Call::kLink, Wait::kShort,
+                     [&] { return ::linkat(Fd(file), "", FolderFd(folder), name, AT_EMPTY_PATH); });
   }
   return done;
 }
 
 Result<> Rename(Handle fromFolder, const char* from, Handle toFolder, const char* to) {
-  return Done(Call::kRename, Wait::kShort,
-              [&] { return ::renameat(FolderFd(fromFolder), from, FolderFd(toFolder), to); });
+  return Succeeded(Call::kRename, Wait::kShort,
+                   [&] { return ::renameat(FolderFd(fromFolder), from, FolderFd(toFolder), to); });
 }
 
 Result<> Remove(Handle folder, const char* name) {
-  return Done(Call::kRemove, Wait::kShort, [&] { return ::unlinkat(FolderFd(folder), name, 0); });
+  return Succeeded(Call::kRemove, Wait::kShort,
+                   [&] { return ::unlinkat(FolderFd(folder), name, 0); });
 }
 
 Result<> GiveOwner(Handle handle, std::uint32_t owner, std::uint32_t group) {
-  return Done(Call::kGiveOwner, Wait::kShort, [&] { return ::fchown(Fd(handle), owner, group); });
+  return Succeeded(Call::kGiveOwner, Wait::kShort,
+                   [&] { return ::fchown(Fd(handle), owner, group); });
 }
 
 Result<> SetPermissions(Handle handle, std::uint32_t permissions) {
-  return Done(Call::kSetPermissions, Wait::kShort,
-              [&] { return ::fchmod(Fd(handle), static_cast<mode_t>(permissions)); });
+  return Succeeded(Call::kSetPermissions, Wait::kShort,
+                   [&] { return ::fchmod(Fd(handle), static_cast<mode_t>(permissions)); });
 }
 
 bool MayWrite(Handle folder, const char* name) {

@@ -32,7 +32,7 @@ TEST(SystemCalls, ASignalInTheMiddleOfAReadIsNoFailure) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::pthread_kill(reader, SIGUSR1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    static_cast<void>(::write(pipe[1], "x", 1));
+    EXPECT_EQ(::write(pipe[1], "x", 1), 1);
   });
   char byte = 0;
   const auto n = os::Calls().read(os::Handle(pipe[0]), &byte, 1);

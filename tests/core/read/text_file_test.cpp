@@ -78,7 +78,7 @@ TEST(DescriptorSource, ASignalEndsAReadThatWaitsAndTheEarlierFileStays) {
     readsBegun = begun[1];
     const testing_support::ScopedCalls calls;
     calls->read = [](os::Handle file, char* buffer, std::size_t size) {
-      static_cast<void>(::write(readsBegun, "r", 1));
+      [[maybe_unused]] const ssize_t told = ::write(readsBegun, "r", 1);
       return os::OwnCalls().read(file, buffer, size);
     };
     DescriptorSource source{os::Handle(input[0])};
