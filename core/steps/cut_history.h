@@ -59,6 +59,9 @@ class CutHistory {
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < cuts_.size(); }
+  // How many cuts the list has had since it was loaded, those taken back not
+  // counted.
+  std::size_t Done() const { return done_; }
   // Takes back the last cut not yet taken back; nothing when there is none.
   void Undo(CellGrid& liste, StepProgress* progress = nullptr);
   // Does the last cut taken back again; nothing when there is none.

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
-#include "core/steps/cut_history.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
-#include "core/os/save_signals.h"
+#include "core/steps/cut_history.h"
+#include "core/steps/list_look.h"
 
 namespace listtrim {
 namespace {
@@ -31,9 +32,40 @@ bool ReportRows(StepProgress& progress, int done, int total) {
 
 }  // namespace
 
-void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress) {
+namespace {
+
+// Passes the bytes of `source` on and keeps the first `keep` of them.
+class HeadKeeper final : public ByteSource {
+ public:
+  HeadKeeper(ByteSource& source, std::string& head, std::size_t keep)
+      : source_(source), head_(head), keep_(keep) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t read = source_.Read(buffer, size);
+    if (head_.size() < keep_) head_.append(buffer, std::min(read, keep_ - head_.size()));
+    return read;
+  }
+  void Close() override { source_.Close(); }
+  std::uint64_t Size() const override { return source_.Size(); }
+
+ private:
+  ByteSource& source_;
+  std::string& head_;
+  std::size_t keep_;
+};
+
+}  // namespace
+
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress,
+              std::string* head) {
+  if (head != nullptr) head->clear();
   InputFile file(fileName);
-  LoadList(liste, file, progress);
+  if (head == nullptr) {
+    LoadList(liste, file, progress);
+    return;
+  }
+  HeadKeeper keeper(file, *head, kLookBytes);
+  LoadList(liste, keeper, progress);
 }
 
 namespace {

@@ -36,8 +36,11 @@ inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 inline constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 
 // Step 1: reads the list file `fileName` into `liste`, one row per line, the
-// first line as the fixed header row; then widens the path column.
-void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr);
+// first line as the fixed header row; then widens the path column. `head`,
+// when given, gets the first bytes read (see LookOfList), also when the load
+// fails or is stopped.
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr,
+              std::string* head = nullptr);
 // The same on an open source, which it closes after the last line. Progress
 // counts the source's bytes out of its Size(). A list of more than `rowLimit`
 // lines fails with "Die Liste hat zu viele Zeilen" once `rowLimit` rows are
