@@ -1,29 +1,22 @@
 #pragma once
 
-#include <QFileDialog>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <functional>
+#include <QWidget>
 #include <optional>
+
+#include "platform/file_dialog.h"
 
 namespace listtrim {
 
-// The name filters of a file dialog from a filter text of the form
-// "description|patterns|description|patterns...": each pair becomes one
-// entry "description (patterns)".
-QStringList NameFilters(const QString& filter);
-
-// A save-file dialog without a place in the window. Execute() shows Qt's own
-// dialog, so that its texts come from Qt's German translations; it asks
-// nothing before an existing file is replaced and adds no extension.
+// A save-file dialog without a place in the window. Execute() shows one of the
+// program's file dialogs (see MakeFileDialog); it asks nothing before an
+// existing file is replaced and adds no extension.
 class TSaveDialog : public QObject {
   Q_OBJECT
 
  public:
-  // Shows the prepared dialog modally; the chosen file name, or nothing when
-  // the user cancels.
-  using Runner = std::function<std::optional<QString>(QFileDialog& dialog)>;
+  using Runner = FileDialogRunner;
 
   // `owner` is the window the dialog is modal over.
   explicit TSaveDialog(QWidget* owner);

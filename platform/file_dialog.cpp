@@ -1,0 +1,73 @@
+#include "platform/file_dialog.h"
+
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QSettings>
+
+namespace listtrim {
+namespace {
+
+// The file system model's "Size" and "Date Modified" columns.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+// The settings of the user's scope, where Qt's dialogs keep their state, in a
+// folder that cannot be: what the dialog reads is empty and what it writes
+// goes nowhere, quietly.
+void KeepNoDialogState() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+}  // namespace
+
+QStringList NameFilters(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+  }
+  return filters;
+}
+
+QLocale DialogLocale(const QLocale& system) {
+  if (system.language() == QLocale::German) return system;
+  return QLocale(QLocale::German, QLocale::Germany);
+}
+
+GermanFileDetails::GermanFileDetails(QObject* parent)
+    : QIdentityProxyModel(parent), locale_(DialogLocale(QLocale::system())) {}
+
+QVariant GermanFileDetails::data(const QModelIndex& index, int role) const {
+  const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+  if (role != Qt::DisplayRole || files == nullptr) return QIdentityProxyModel::data(index, role);
+  const QModelIndex source = mapToSource(index);
+  switch (index.column()) {
+    case kSizeColumn:
+      // A folder has no size of its own; Qt shows none.
+      if (files->isDir(source)) break;
+      return locale_.formattedDataSize(files->size(source));
+    case kDateColumn:
+      return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
+    default:
+      break;
+  }
+  return QIdentityProxyModel::data(index, role);
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const QString& filter) {
+  // Before the dialog is made, which reads the settings.
+  KeepNoDialogState();
+  auto dialog = std::make_unique<QFileDialog>(owner);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new GermanFileDetails(dialog.get()));
+  dialog->setNameFilters(NameFilters(filter));
+  return dialog;
+}
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace listtrim
