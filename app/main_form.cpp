@@ -5,11 +5,15 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "core/steps/list_steps.h"
 #include "platform/application.h"
+#include "platform/display_text.h"
 #include "platform/file_drop.h"
 #include "platform/file_name.h"
 #include "platform/step_progress.h"
@@ -83,6 +87,28 @@ class PathFieldKeys : public QObject {
   QLineEdit* field_;
 };
 
+// The name of the file `path` names, as the status shows it: its bytes by the
+// rule a cell's are shown by, so that a Latin-1 "\xfc" shows as "ü".
+QString ShownFileName(const QString& path) {
+  const std::string bytes = FileNameBytes(path);
+  QString name;
+  AppendDisplayText(name, std::string_view(bytes).substr(bytes.rfind('/') + 1));
+  return name;
+}
+
+QString German(qulonglong number) {
+  return QLocale(QLocale::German, QLocale::Germany).toString(number);
+}
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The list's lines, its header counted, as the progress dialog counts them.
+QString RowsText(int rows) {
+  return rows == 1 ? QStringLiteral("1 Zeile") : German(static_cast<qulonglong>(rows)) + " Zeilen";
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -111,9 +137,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SpeedButton3 = SpeedButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("3"),
                              QStringLiteral("Liste speichern"), 405);
 
+  // In the free space right of the buttons, as high as they are.
+  Status = new StatusLine(Panel1, 440, 10, 22);
+  Status->setObjectName(QStringLiteral("Status"));
+  Status->setAccessibleName(QStringLiteral("Geladene Liste"));
+
   liste = new TStringGrid(kShownColumns, kDefaultColWidth, kDefaultRowHeight, this);
   liste->setObjectName(QStringLiteral("liste"));
   liste->setAccessibleName(QStringLiteral("Liste"));
+
+  Open = new TOpenDialog(this);
+  Open->setObjectName(QStringLiteral("Open"));
+  Open->SetFilter(QStringLiteral("csv-Dateien|*.csv|Alle Dateien|*"));
 
   Save = new TSaveDialog(this);
   Save->setObjectName(QStringLiteral("Save"));
@@ -136,6 +171,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ClickOnCtrl(this, Qt::Key_1, SpeedButton1);
   ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
   ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+          [this] { Application->CallHandler([this] { OpenClick(); }); });
 
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
@@ -143,6 +180,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   MakeFindDialog();
   MakeHistoryActions();
   ShowHistory();
+  ShowStatus();
 }
 
 void TForm1::MakeFindDialog() {
@@ -184,23 +222,81 @@ void TForm1::ShowHistory() {
 }
 
 void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
-  const TStringGrid::RefreshGuard refresh(*liste);
-  TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
-                         TStepProgress::Stop::kOffered);
+  notice_.clear();
+  const QString name = datei->text();
+  std::string head;
+  // Says what became of the load, however it ended: the grid as it was, with
+  // its cuts, or the new list.
+  const auto leftAsItWas = [this, &name](const QString& why) {
+    notice_ = ShownFileName(name) + QStringLiteral(": ") + why;
+    ShowStatus();
+  };
   try {
-    LoadList(liste->Cells(), FileNameBytes(datei->text()), &progress);
+    const TStringGrid::RefreshGuard refresh(*liste);
+    TStepProgress progress(this, QStringLiteral("Liste wird geladen …"),
+                           TStepProgress::Stop::kOffered);
+    LoadList(liste->Cells(), FileNameBytes(name), &progress, &head);
   } catch (const StepCancelled&) {
     // Stopped, the load left the list and so its cuts as they were.
+    leftAsItWas(QStringLiteral("Laden abgebrochen, Liste unverändert"));
     throw;
   } catch (...) {
-    history_.Clear();
-    ShowHistory();
+    // A load that read no line (the file is missing, a folder, or cannot be
+    // read) changed no row; one that did replaced the list.
+    if (LookOfList(head) == ListLook::kEmpty) {
+      leftAsItWas(QStringLiteral("nicht geladen, Liste unverändert"));
+    } else {
+      NewList(name, head);
+    }
     throw;
   }
+  if (LookOfList(head) == ListLook::kEmpty) {
+    leftAsItWas(FromUtf8(LookText(ListLook::kEmpty)));
+    return;
+  }
+  NewList(name, head);
+  // The first save then offers the list's own folder.
+  Save->SetInitialDir(QFileInfo(name).absolutePath());
+}
+
+void TForm1::NewList(const QString& name, const std::string& head) {
   history_.Clear();
   ShowHistory();
-  // The first save then offers the list's own folder.
-  Save->SetInitialDir(QFileInfo(datei->text()).absolutePath());
+  listName_ = ShownFileName(name);
+  listLook_ = LookOfList(head);
+  // At its first row and column, wherever the list before was scrolled to.
+  liste->scrollToTop();
+  liste->horizontalScrollBar()->setValue(liste->horizontalScrollBar()->minimum());
+  ShowStatus();
+}
+
+// "user.csv · 1.000.000 Zeilen · 2 × gekürzt": the file's name, the list's
+// lines (its header counted), and the cuts in it, where there are any; then
+// what looks wrong with the list, and what the last load has to say.
+void TForm1::ShowStatus() {
+  QString rest;
+  if (listName_.isEmpty() && notice_.isEmpty()) {
+    rest = QStringLiteral("Keine Liste geladen (Strg+O: Liste öffnen)");
+  } else if (listName_.isEmpty()) {
+    rest = QStringLiteral("Keine Liste geladen");
+  } else {
+    rest = QStringLiteral(" · ") + RowsText(liste->Cells().RowCount());
+    if (history_.Done() > 0) {
+      rest += QStringLiteral(" · %1 × gekürzt").arg(German(history_.Done()));
+    }
+    if (const std::string_view look = LookText(listLook_); !look.empty()) {
+      rest += QStringLiteral(" · ") + FromUtf8(look);
+    }
+  }
+  if (!notice_.isEmpty()) rest += QStringLiteral(" — ") + notice_;
+  Status->Show(listName_, rest);
+}
+
+void TForm1::OpenClick() {
+  Open->SetFileName(datei->text());
+  if (!Open->Execute()) return;
+  datei->setText(Open->FileName());
+  SpeedButton1->click();
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
@@ -209,6 +305,8 @@ void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
                          TStepProgress::Stop::kNotOffered);
   history_.Cut(liste->Cells(), &progress);
   ShowHistory();
+  notice_.clear();
+  ShowStatus();
 }
 
 void TForm1::UndoClick() {
@@ -218,6 +316,8 @@ void TForm1::UndoClick() {
                          TStepProgress::Stop::kNotOffered);
   history_.Undo(liste->Cells(), &progress);
   ShowHistory();
+  notice_.clear();
+  ShowStatus();
 }
 
 void TForm1::RedoClick() {
@@ -227,6 +327,8 @@ void TForm1::RedoClick() {
                          TStepProgress::Stop::kNotOffered);
   history_.Redo(liste->Cells(), &progress);
   ShowHistory();
+  notice_.clear();
+  ShowStatus();
 }
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
