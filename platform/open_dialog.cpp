@@ -37,7 +37,11 @@ bool TOpenDialog::Execute() {
   const std::unique_ptr<QFileDialog> dialog =
       MakeFileDialog(qobject_cast<QWidget*>(parent()), filter_);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  dialog->setFileMode(QFileDialog::ExistingFile);
+  // Any name, not only existing files: Qt would look a typed name up in its
+  // own decoding of the folder, which has no names that are no UTF-8, and
+  // refuse those. A name that names no file fails in the load, as one typed
+  // into the path field does.
+  dialog->setFileMode(QFileDialog::AnyFile);
   const QString folder = FolderOf(fileName_);
   if (IsFile(fileName_)) {
     dialog->selectFile(QFileInfo(fileName_).absoluteFilePath());

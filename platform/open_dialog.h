@@ -9,8 +9,7 @@
 namespace listtrim {
 
 // An open-file dialog without a place in the window, "Öffnen". Execute()
-// shows one of the program's file dialogs (see MakeFileDialog) for a file
-// that exists.
+// shows one of the program's file dialogs (see MakeFileDialog).
 class TOpenDialog : public QObject {
   Q_OBJECT
 

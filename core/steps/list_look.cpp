@@ -31,16 +31,18 @@ std::string_view ReadPart(std::string_view head) {
 }  // namespace
 
 ListLook LookOfList(std::string_view head) {
-  const std::string_view read = ReadPart(head.substr(0, kLookBytes));
+  head = head.substr(0, kLookBytes);
+  const std::string_view read = ReadPart(head);
   if (read.empty()) return ListLook::kEmpty;
 
   // One control byte in sixteen is more than any list has; most binary files
-  // have a NUL byte within their first bytes.
-  const auto controls = std::count_if(read.begin(), read.end(), [](char byte) {
+  // have a NUL byte within their first bytes. Those after an end-of-input
+  // byte count too: a PNG file has one in its first line end.
+  const auto controls = std::count_if(head.begin(), head.end(), [](char byte) {
     return IsControl(static_cast<unsigned char>(byte));
   });
-  if (read.find('\0') != std::string_view::npos ||
-      static_cast<std::size_t>(controls) * 16 > read.size()) {
+  if (head.find('\0') != std::string_view::npos ||
+      static_cast<std::size_t>(controls) * 16 > head.size()) {
     return ListLook::kBinary;
   }
 

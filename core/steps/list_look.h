@@ -23,9 +23,10 @@ inline constexpr int kLookLines = 5;
 inline constexpr std::size_t kLookBytes = std::size_t{64} << 10;
 
 // The look of a list whose first bytes (kLookBytes of them, or all of a
-// shorter file) are `head`. Only what a load reads counts: nothing after an
-// end-of-input byte where a line begins. An empty list is one a load leaves
-// the grid unchanged by.
+// shorter file) are `head`. Its lines are what a load reads: nothing after an
+// end-of-input byte where a line begins; a list without any is empty, and a
+// load leaves the grid unchanged by it. Its binary bytes are looked for in
+// all of `head`.
 ListLook LookOfList(std::string_view head);
 
 // What the status says of a list that looks so, in German, as UTF-8; empty

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/read/block_reader.h"
 #include "core/list/cell_grid.h"
 #include "core/list/field_splitter.h"
+#include "core/os/progress.h"
+#include "core/os/save_signals.h"
+#include "core/read/block_reader.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
-#include "core/os/progress.h"
-#include "core/os/save_signals.h"
 
 namespace listtrim {
 namespace {

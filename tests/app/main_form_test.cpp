@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -409,6 +411,159 @@ TEST_F(MainFormTest, NamesThatAreNoUtf8NameTheirFilesInBothSteps) {
                                              "ber.csv"}));
 }
 
+// The status line after each step on one window, and whether the cuts can
+// still be taken back: a load that changed no row (a missing file, a folder,
+// an empty file) keeps the list and its cuts, and says so.
+TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
+  using namespace std::string_literals;
+  const QString user = WriteFile(QStringLiteral("user.csv"), kList);
+  // Qt cannot remove what it cannot name, so not in `folder`.
+  const testing_support::TempFolder bytesFolder;
+  const std::string noUtf8 = bytesFolder /
+                             "\xfc"
+                             "ber.csv";
+  testing_support::WriteFile(noUtf8, "a;b\nc;d\n");
+  const auto file = [this](const char* name, const std::string& bytes) {
+    return WriteFile(QString::fromUtf8(name),
+                     QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  };
+  const auto load = [this](const QString& path) { return [this, path] { Load(path); }; };
+  const auto click = [this](QToolButton* button) {
+    return [button] { QTest::mouseClick(button, Qt::LeftButton); };
+  };
+  const auto trigger = [](QAction* action) { return [action] { action->trigger(); }; };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::u16string status;
+    bool canUndo;
+    const char* error;  // in the error box, or none
+  };
+  const Step steps[] = {
+      {"start", [] {}, u"Keine Liste geladen (Strg+O: Liste öffnen)", false, nullptr},
+      {"load", load(user), u"user.csv · 3 Zeilen", false, nullptr},
+      {"cut", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 1 × gekürzt", true, nullptr},
+      {"cut again", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 2 × gekürzt", true, nullptr},
+      {"undo", trigger(form.undoAction), u"user.csv · 3 Zeilen · 1 × gekürzt", true, nullptr},
+      {"redo", trigger(form.redoAction), u"user.csv · 3 Zeilen · 2 × gekürzt", true, nullptr},
+      {"missing file", load(folder.filePath(QStringLiteral("fehlt.csv"))),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — fehlt.csv: nicht geladen, Liste unverändert", true,
+       "Datei nicht gefunden."},
+      {"folder", load(folder.path()),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — " +
+           QFileInfo(folder.path()).fileName().toStdU16String() +
+           u": nicht geladen, Liste unverändert",
+       true, "Dateizugriff verweigert."},
+      {"empty file", load(file("leer.csv", "")),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — leer.csv: Datei ist leer, Liste unverändert", true,
+       nullptr},
+      {"a cut ends the notice", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 3 × gekürzt",
+       true, nullptr},
+      {"comma list", load(file("komma.csv", "Name,Vorname\r\nM\xfcller,Anna\r\n")),
+       u"komma.csv · 2 Zeilen · kein „;“ in den ersten Zeilen, durch Kommas getrennt?", false,
+       nullptr},
+      {"binary file",
+       load(file("a.out",
+                 "\x7f"
+                 "ELF\x02\x01\x01\0\0\n\0\x03\0>\0\n"s)),
+       u"a.out · 2 Zeilen · keine Textliste: Binärdaten in den ersten Zeilen", false, nullptr},
+      {"a list of one line, loaded but failing", load(file("kopf.csv", "Name;Vorname\r\n")),
+       u"kopf.csv · 1 Zeile", false,
+       "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."},
+      {"a name that is no UTF-8", load(FileNameText(noUtf8)), u"über.csv · 2 Zeilen", false,
+       nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    errors.clear();
+    step.act();
+    EXPECT_EQ(form.Status->Text(), QString::fromStdU16String(step.status));
+    EXPECT_EQ(form.undoAction->isEnabled(), step.canUndo);
+    EXPECT_EQ(errors, step.error ? std::vector<QString>{QString::fromUtf8(step.error)}
+                                 : std::vector<QString>());
+  }
+}
+
+// The status line keeps to the panel's free space right of the buttons,
+// whatever the window's width; a long name gives way to what follows it.
+TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
+  const QString name = QString(80, u'x') + QStringLiteral(".csv");
+  Load(WriteFile(name, kList));
+  for (const int width : {1088, 700}) {
+    SCOPED_TRACE(width);
+    form.resize(width, form.height());
+    QCoreApplication::processEvents();
+    const QRect line = form.Status->geometry();
+    EXPECT_GT(line.left(), form.SpeedButton3->geometry().right());
+    EXPECT_EQ(line.top(), form.SpeedButton3->geometry().top());
+    EXPECT_LE(line.right(), form.Panel1->contentsRect().right());
+    EXPECT_GT(line.width(), 200);
+    const QString shown = form.Status->text();
+    EXPECT_LE(form.Status->fontMetrics().horizontalAdvance(shown), line.width());
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 3 Zeilen"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(u'x')) << shown.toStdString();
+    EXPECT_EQ(form.Status->toolTip(), name + QStringLiteral(" · 3 Zeilen"));
+  }
+  EXPECT_TRUE(form.Status->text().contains(u'…'));
+}
+
+// Ctrl+O asks for a file in the folder of the one in the path field, puts
+// the chosen name there and loads it; cancelled, it changes nothing.
+TEST_F(MainFormTest, CtrlOPicksAFileAndLoadsItAsEnterWould) {
+  const QString first = WriteFile(QStringLiteral("user.csv"), kList);
+  const QString chosen = WriteFile(QStringLiteral("zwei.csv"), "Kopf;Zeile\r\nx;y\r\n");
+  form.datei->setText(first);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  std::vector<QString> offered;
+  std::optional<QString> answer;
+  form.Open->SetRunner([&](QFileDialog& dialog) {
+    offered.push_back(dialog.selectedFiles().value(0));
+    return answer;
+  });
+
+  QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(form.datei->text(), first);
+  EXPECT_EQ(Shown(), std::vector<QStringList>(5, QStringList(8, QString())));
+
+  answer = chosen;
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(form.datei->text(), chosen);
+  EXPECT_EQ(Shown(), (std::vector<QStringList>{{"Kopf", "Zeile", "", "", "", "", "", ""},
+                                               {"x", "y", "", "", "", "", "", ""}}));
+  EXPECT_EQ(form.Status->Text(), QStringLiteral("zwei.csv · 2 Zeilen"));
+  EXPECT_EQ(offered, (std::vector<QString>{first, first}));
+  EXPECT_EQ(errors, std::vector<QString>());
+}
+
+// Qt's own open dialog, answered as a user would: a name that is no UTF-8,
+// typed into its name field, names its file in the path field and loads it.
+TEST_F(MainFormTest, OpenDialogTakesNamesThatAreNoUtf8) {
+  const testing_support::TempFolder bytesFolder;
+  const std::string source = bytesFolder /
+                             "\xfc"
+                             "ber.csv";
+  testing_support::WriteFile(source, kList);
+  QTimer::singleShot(0, &form, [&source] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Öffnen"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(FileNameText(source));
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  form.OpenClick();
+  EXPECT_EQ(FileNameBytes(form.datei->text()), source);
+  EXPECT_EQ(errors, std::vector<QString>());
+  ASSERT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(Shown()[1][0], QStringLiteral("Müller"));
+  EXPECT_EQ(form.Status->Text(), QStringLiteral("über.csv · 3 Zeilen"));
+}
+
 // The steps on a list long enough to report several times, with the progress
 // dialog up from a step's first report and the window's events handled at
 // every report.
@@ -667,6 +822,55 @@ TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox
   EXPECT_EQ(ReadFile(target), QByteArray("alter Inhalt\r\n"));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("alt.csv"), QStringLiteral("lang.csv")}));
+}
+
+// A new list opens at its first row and column; a load that changes no row,
+// refused or stopped, leaves the view where it was, and the status says so.
+TEST_F(MainFormProgressTest, NewListOpensAtItsTopLeftOtherLoadsLeaveTheView) {
+  const QString longList = WriteFile(QStringLiteral("lang.csv"), Bytes(LongList()));
+  struct Case {
+    const char* name;
+    QString path;
+    bool stop;
+    bool toTopLeft;
+    const char16_t* status;
+  };
+  const Case cases[] = {
+      {"missing file", folder.filePath(QStringLiteral("fehlt.csv")), false, false,
+       u"lang.csv · 50.000 Zeilen — fehlt.csv: nicht geladen, Liste unverändert"},
+      {"empty file", WriteFile(QStringLiteral("leer.csv"), ""), false, false,
+       u"lang.csv · 50.000 Zeilen — leer.csv: Datei ist leer, Liste unverändert"},
+      {"stopped", longList, true, false,
+       u"lang.csv · 50.000 Zeilen — lang.csv: Laden abgebrochen, Liste unverändert"},
+      {"new list", longList, false, true, u"lang.csv · 50.000 Zeilen"},
+  };
+  QScrollBar& down = *form.liste->verticalScrollBar();
+  QScrollBar& across = *form.liste->horizontalScrollBar();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    look = nullptr;
+    Load(longList);
+    QCoreApplication::processEvents();
+    ASSERT_GT(down.maximum(), 0);
+    ASSERT_GT(across.maximum(), 0);
+    down.setValue(down.maximum() / 2);
+    across.setValue(across.maximum());
+    const int row = down.value();
+    const int column = across.value();
+    errors.clear();
+
+    look = [&c](TProgressDialog& dialog, int number) {
+      if (c.stop && number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    };
+    form.datei->setText(c.path);
+    ClickWatched(form.SpeedButton1);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(down.value(), c.toTopLeft ? 0 : row);
+    EXPECT_EQ(across.value(), c.toTopLeft ? 0 : column);
+    EXPECT_EQ(form.Status->Text(), QString::fromUtf16(c.status));
+    EXPECT_EQ(Shown(), LongList());
+  }
 }
 
 TEST_F(MainFormProgressTest, CutRunsToItsEndWhateverTheUserPresses) {

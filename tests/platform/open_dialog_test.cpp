@@ -30,7 +30,7 @@ TEST_F(OpenDialogTest, IsQtsGermanOpenDialogWithBothFilters) {
     asked = true;
     EXPECT_EQ(dialog.parentWidget(), &owner);
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("csv-Dateien (*.csv)"),
                                                  QStringLiteral("Alle Dateien (*)")}));

@@ -34,6 +34,7 @@ TEST(ListLookTest, TellsListsFromWhatOnlyLoadsAsOneColumnOrNotAtAll) {
       {"end-of-input byte inside a line", "a,b\x1a;c\n", ListLook::kList},
       {"empty first line", "\nName;Vorname\n", ListLook::kList},
       {"NUL byte", "Name;Vorname\n\0\0\0\x01"s, ListLook::kBinary},
+      {"PNG", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, ListLook::kBinary},
       {"UTF-16", "\xff\xfeN\0a\0;\0"s, ListLook::kBinary},
       {"control bytes, many",
        "\x7f"
