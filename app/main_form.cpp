@@ -137,18 +137,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   SpeedButton3 = SpeedButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("3"),
                              QStringLiteral("Liste speichern"), 405);
 
-  // In the free space right of the buttons, as high as they are.
-  Status = new StatusLine(Panel1, 440, 10, 22);
-  Status->setObjectName(QStringLiteral("Status"));
-  Status->setAccessibleName(QStringLiteral("Geladene Liste"));
-
   liste = new TStringGrid(kShownColumns, kDefaultColWidth, kDefaultRowHeight, this);
   liste->setObjectName(QStringLiteral("liste"));
   liste->setAccessibleName(QStringLiteral("Liste"));
-
-  Open = new TOpenDialog(this);
-  Open->setObjectName(QStringLiteral("Open"));
-  Open->SetFilter(QStringLiteral("csv-Dateien|*.csv|Alle Dateien|*"));
 
   Save = new TSaveDialog(this);
   Save->setObjectName(QStringLiteral("Save"));
@@ -171,16 +162,31 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ClickOnCtrl(this, Qt::Key_1, SpeedButton1);
   ClickOnCtrl(this, Qt::Key_2, SpeedButton2);
   ClickOnCtrl(this, Qt::Key_3, SpeedButton3);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
-          [this] { Application->CallHandler([this] { OpenClick(); }); });
 
   // A list file dropped on the window only names the file, as typing would.
   new FileDrop(this, datei);
 
+  MakeOpenDialog();
   MakeFindDialog();
   MakeHistoryActions();
   ShowHistory();
+  MakeStatusLine();
+}
+
+void TForm1::MakeStatusLine() {
+  // In the free space right of the buttons, as high as they are.
+  status = new StatusLine(Panel1, 440, 10, 22);
+  status->setObjectName(QStringLiteral("status"));
+  status->setAccessibleName(QStringLiteral("Geladene Liste"));
   ShowStatus();
+}
+
+void TForm1::MakeOpenDialog() {
+  Open = new TOpenDialog(this);
+  Open->setObjectName(QStringLiteral("Open"));
+  Open->SetFilter(QStringLiteral("csv-Dateien|*.csv|Alle Dateien|*"));
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+          [this] { Application->CallHandler([this] { OpenClick(); }); });
 }
 
 void TForm1::MakeFindDialog() {
@@ -289,7 +295,7 @@ void TForm1::ShowStatus() {
     }
   }
   if (!notice_.isEmpty()) rest += QStringLiteral(" — ") + notice_;
-  Status->Show(listName_, rest);
+  status->Show(listName_, rest);
 }
 
 void TForm1::OpenClick() {

@@ -34,7 +34,7 @@ class TForm1 : public QWidget {
   QToolButton* SpeedButton1;
   QToolButton* SpeedButton2;
   QToolButton* SpeedButton3;
-  StatusLine* Status;
+  StatusLine* status;
   TStringGrid* liste;
   TOpenDialog* Open;
   TSaveDialog* Save;
@@ -56,6 +56,8 @@ class TForm1 : public QWidget {
   void RedoClick();
 
  private:
+  void MakeStatusLine();
+  void MakeOpenDialog();
   void MakeFindDialog();
   void MakeHistoryActions();
   void ShowHistory();

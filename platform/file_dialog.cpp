@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QSettings>
+#include <QTreeView>
 
 namespace listtrim {
 namespace {
@@ -62,6 +64,17 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const QString& filte
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setProxyModel(new GermanFileDetails(dialog.get()));
   dialog->setNameFilters(NameFilters(filter));
+  // Qt would restore its columns' widths from the settings; without them
+  // "447 Bytes" and "CSV-Dokument" are cut off at its defaults. The names
+  // take what the details leave.
+  if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView& header = *view->header();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header.count(); ++column) {
+      header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
   return dialog;
 }
 

@@ -477,7 +477,7 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
     SCOPED_TRACE(step.name);
     errors.clear();
     step.act();
-    EXPECT_EQ(form.Status->Text(), QString::fromStdU16String(step.status));
+    EXPECT_EQ(form.status->Text(), QString::fromStdU16String(step.status));
     EXPECT_EQ(form.undoAction->isEnabled(), step.canUndo);
     EXPECT_EQ(errors, step.error ? std::vector<QString>{QString::fromUtf8(step.error)}
                                  : std::vector<QString>());
@@ -493,18 +493,18 @@ TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
     SCOPED_TRACE(width);
     form.resize(width, form.height());
     QCoreApplication::processEvents();
-    const QRect line = form.Status->geometry();
+    const QRect line = form.status->geometry();
     EXPECT_GT(line.left(), form.SpeedButton3->geometry().right());
     EXPECT_EQ(line.top(), form.SpeedButton3->geometry().top());
     EXPECT_LE(line.right(), form.Panel1->contentsRect().right());
     EXPECT_GT(line.width(), 200);
-    const QString shown = form.Status->text();
-    EXPECT_LE(form.Status->fontMetrics().horizontalAdvance(shown), line.width());
+    const QString shown = form.status->text();
+    EXPECT_LE(form.status->fontMetrics().horizontalAdvance(shown), line.width());
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 3 Zeilen"))) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(u'x')) << shown.toStdString();
-    EXPECT_EQ(form.Status->toolTip(), name + QStringLiteral(" · 3 Zeilen"));
+    EXPECT_EQ(form.status->toolTip(), name + QStringLiteral(" · 3 Zeilen"));
   }
-  EXPECT_TRUE(form.Status->text().contains(u'…'));
+  EXPECT_TRUE(form.status->text().contains(u'…'));
 }
 
 // Ctrl+O asks for a file in the folder of the one in the path field, puts
@@ -533,7 +533,7 @@ TEST_F(MainFormTest, CtrlOPicksAFileAndLoadsItAsEnterWould) {
   EXPECT_EQ(form.datei->text(), chosen);
   EXPECT_EQ(Shown(), (std::vector<QStringList>{{"Kopf", "Zeile", "", "", "", "", "", ""},
                                                {"x", "y", "", "", "", "", "", ""}}));
-  EXPECT_EQ(form.Status->Text(), QStringLiteral("zwei.csv · 2 Zeilen"));
+  EXPECT_EQ(form.status->Text(), QStringLiteral("zwei.csv · 2 Zeilen"));
   EXPECT_EQ(offered, (std::vector<QString>{first, first}));
   EXPECT_EQ(errors, std::vector<QString>());
 }
@@ -561,7 +561,7 @@ TEST_F(MainFormTest, OpenDialogTakesNamesThatAreNoUtf8) {
   EXPECT_EQ(errors, std::vector<QString>());
   ASSERT_EQ(Shown().size(), 3u);
   EXPECT_EQ(Shown()[1][0], QStringLiteral("Müller"));
-  EXPECT_EQ(form.Status->Text(), QStringLiteral("über.csv · 3 Zeilen"));
+  EXPECT_EQ(form.status->Text(), QStringLiteral("über.csv · 3 Zeilen"));
 }
 
 // The steps on a list long enough to report several times, with the progress
@@ -868,7 +868,7 @@ TEST_F(MainFormProgressTest, NewListOpensAtItsTopLeftOtherLoadsLeaveTheView) {
 
     EXPECT_EQ(down.value(), c.toTopLeft ? 0 : row);
     EXPECT_EQ(across.value(), c.toTopLeft ? 0 : column);
-    EXPECT_EQ(form.Status->Text(), QString::fromUtf16(c.status));
+    EXPECT_EQ(form.status->Text(), QString::fromUtf16(c.status));
     EXPECT_EQ(Shown(), LongList());
   }
 }

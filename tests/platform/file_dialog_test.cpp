@@ -135,7 +135,8 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
     AnswerWith(work.filePath(QStringLiteral("liste.csv")), &folder, &history);
     EXPECT_TRUE(open.Execute());
     EXPECT_EQ(folder, QDir::current().canonicalPath()) << "not in the configuration's folder";
-    EXPECT_FALSE(history.join(u'|').contains(QStringLiteral("elsewhere"))) << history.join(u'|').toStdString();
+    EXPECT_FALSE(history.join(u'|').contains(QStringLiteral("elsewhere")))
+        << history.join(u'|').toStdString();
     EXPECT_EQ(open.FileName(), work.filePath(QStringLiteral("liste.csv")));
 
     TSaveDialog save(&owner);
@@ -143,7 +144,8 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
     save.SetInitialDir(work.path());
     AnswerWith(work.filePath(QStringLiteral("neu.csv")), &folder, &history);
     EXPECT_TRUE(save.Execute());
-    EXPECT_FALSE(history.join(u'|').contains(QStringLiteral("elsewhere"))) << history.join(u'|').toStdString();
+    EXPECT_FALSE(history.join(u'|').contains(QStringLiteral("elsewhere")))
+        << history.join(u'|').toStdString();
     EXPECT_EQ(save.FileName(), work.filePath(QStringLiteral("neu.csv")));
     return;
   }
