@@ -428,7 +428,7 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   };
   const auto load = [this](const QString& path) { return [this, path] { Load(path); }; };
-  const auto click = [this](QToolButton* button) {
+  const auto click = [](QToolButton* button) {
     return [button] { QTest::mouseClick(button, Qt::LeftButton); };
   };
   const auto trigger = [](QAction* action) { return [action] { action->trigger(); }; };
