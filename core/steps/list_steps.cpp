@@ -30,10 +30,6 @@ bool ReportRows(StepProgress& progress, int done, int total) {
   return progress.Report(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
 }
 
-}  // namespace
-
-namespace {
-
 // Passes the bytes of `source` on and keeps the first `keep` of them.
 class HeadKeeper final : public ByteSource {
  public:
