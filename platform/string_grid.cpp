@@ -1,22 +1,14 @@
 #include "platform/string_grid.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QToolTip>
-#include <algorithm>
 
-#include "core/steps/cell_search.h"
-#include "platform/clipboard_text.h"
-#include "platform/display_text.h"
-#include "platform/find_query.h"
+#include "platform/cell_copy.h"
+#include "platform/cell_tooltip.h"
+#include "platform/grid_find.h"
 
 namespace listtrim {
 
@@ -52,15 +44,10 @@ TStringGrid::TStringGrid(int colCount, int defaultColWidth, int defaultRowHeight
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns->setFixedHeight(cells_.DefaultRowHeight());
 
-  // Ctrl+C while the grid has the focus, and the context menu.
-  auto* copy = new QAction(QStringLiteral("Kopieren"), this);
-  copy->setObjectName(QStringLiteral("Kopieren"));
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  copy->setShortcutVisibleInContextMenu(true);
-  connect(copy, &QAction::triggered, this, &TStringGrid::CopySelection);
-  addAction(copy);
+  // The context menu holds the grid's actions: "Kopieren" first.
+  copy_ = new CellCopy(this, cells_, model_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  toolTips_ = new CellToolTips(this, cells_, model_);
 
   Refresh();
 }
@@ -76,101 +63,26 @@ void TStringGrid::Hold() {
   if (held_) return;
   // The picture of the grid as laid out for what it shows now.
   executeDelayedItemsLayout();
-  held_ = new QLabel(this);
-  held_->setObjectName(QStringLiteral("Bild"));
-  held_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Grown beyond the picture, the grid shows its empty background there.
-  held_->setAutoFillBackground(true);
-  held_->setBackgroundRole(QPalette::Base);
-  // The grid under it is then never drawn at all.
-  held_->setAttribute(Qt::WA_OpaquePaintEvent);
-  held_->setPixmap(grab());
-  held_->setGeometry(rect());
-  held_->show();
-  held_->raise();
+  held_ = new HeldPicture(this);
 }
 
 void TStringGrid::LetGo() { delete held_.data(); }
 
-void TStringGrid::resizeEvent(QResizeEvent* event) {
-  QTableView::resizeEvent(event);
-  if (held_) held_->setGeometry(rect());
-}
+QString TStringGrid::SelectedText() const { return copy_->SelectedText(); }
 
-QString TStringGrid::SelectedText() const {
-  const QItemSelection selection = selectionModel()->selection();
-  if (selection.isEmpty()) return {};
-  // One rectangle, as the grid allows no other; should there be several,
-  // the block around them.
-  int top = selection.first().top();
-  int bottom = selection.first().bottom();
-  int left = selection.first().left();
-  int right = selection.first().right();
-  for (const QItemSelectionRange& range : selection) {
-    top = std::min(top, range.top());
-    bottom = std::max(bottom, range.bottom());
-    left = std::min(left, range.left());
-    right = std::max(right, range.right());
-  }
-  const bool wholeColumns = top == 0 && bottom == model_.rowCount() - 1;
-  return ClipboardText(cells_, left, wholeColumns ? 0 : model_.GridRow(top), right,
-                       model_.GridRow(bottom));
-}
-
-void TStringGrid::CopySelection() {
-  if (!selectionModel()->hasSelection()) return;
-  QGuiApplication::clipboard()->setText(SelectedText());
-}
+void TStringGrid::CopySelection() { copy_->CopySelection(); }
 
 bool TStringGrid::FindNext(const QString& text, bool matchCase) {
-  std::optional<CellPlace> after;
-  const QModelIndex current = currentIndex();
-  if (current.isValid()) after = CellPlace{current.column(), model_.GridRow(current.row())};
-  const std::optional<CellPlace> found =
-      FindCell(cells_, FindQuery(text, matchCase), cells_.FixedRows(), model_.columnCount(), after);
-  if (!found) return false;
-  const QModelIndex index = model_.index(found->row - cells_.FixedRows(), found->col);
+  const QModelIndex index = NextMatch(cells_, model_, currentIndex(), text, matchCase);
   if (!index.isValid()) return false;
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   scrollTo(index);
   return true;
 }
 
-QString TStringGrid::ToolTipAt(QPoint pos) const {
-  const QModelIndex index = indexAt(pos);
-  if (!index.isValid()) return {};
-  // The delegate's own measure, margins included, of what the cell draws.
-  if (sizeHintForIndex(index).width() <= columnWidth(index.column())) return {};
-  // A tooltip is one line per line of its text: a long path in lines that
-  // fit on a screen.
-  constexpr qsizetype kLine = 120;
-  const QString text = DisplayText(cells_.Cell(index.column(), model_.GridRow(index.row())));
-  QString wrapped;
-  for (qsizetype at = 0; at < text.size();) {
-    qsizetype length = std::min(kLine, text.size() - at);
-    // Never between the two halves of a character outside the BMP.
-    if (at + length < text.size() && text[at + length].isLowSurrogate()) --length;
-    if (!wrapped.isEmpty()) wrapped += u'\n';
-    wrapped += QStringView(text).mid(at, length);
-    at += length;
-  }
-  return wrapped;
-}
+QString TStringGrid::ToolTipAt(QPoint pos) const { return toolTips_->At(pos); }
 
 void TStringGrid::keyboardSearch(const QString& /*search*/) {}
-
-bool TStringGrid::viewportEvent(QEvent* event) {
-  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
-  const auto* help = static_cast<QHelpEvent*>(event);
-  const QString tip = ToolTipAt(help->pos());
-  if (tip.isEmpty()) {
-    QToolTip::hideText();
-    event->ignore();
-  } else {
-    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
-  }
-  return true;
-}
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
   const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;

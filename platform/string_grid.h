@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 
 #include "core/list/cell_grid.h"
 #include "platform/grid_model.h"
+#include "platform/held_picture.h"
 
 namespace listtrim {
+
+class CellCopy;
+class CellToolTips;
 
 // A string grid: a table view over a CellGrid it owns. It shows the grid's
 // columns at their widths and its rows at the default row height; a fixed
@@ -22,6 +25,10 @@ namespace listtrim {
 //
 // Changes to Cells() show only after Refresh(), so a step that fills a
 // million rows pays for one redraw, not a million.
+//
+// The view is here; the copy (CellCopy), the tooltips (CellToolTips), the
+// find (NextMatch) and the held picture (HeldPicture) each have their own
+// file.
 class TStringGrid : public QTableView {
   Q_OBJECT
 
@@ -81,14 +88,14 @@ class TStringGrid : public QTableView {
   void keyboardSearch(const QString& search) override;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CellGrid cells_;
   GridModel model_;
-  QPointer<QLabel> held_;
+  CellCopy* copy_;
+  CellToolTips* toolTips_;
+  QPointer<HeldPicture> held_;
 };
 
 }  // namespace listtrim

@@ -169,6 +169,11 @@ TEST_F(StringGridTest, RefreshGuardKeepsThePictureUntilTheStepEnds) {
     EXPECT_TRUE(liste.Held());
     EXPECT_EQ(OnScreen(liste), before);
     EXPECT_EQ(model.rowCount(), 3);
+    // Grown meanwhile, the grid is still covered all over.
+    liste.resize(640, 260);
+    const auto* picture = liste.findChild<QWidget*>(QStringLiteral("Bild"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->geometry(), liste.rect());
   }
   EXPECT_FALSE(liste.Held());
   EXPECT_NE(OnScreen(liste), before);
