@@ -3,9 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
-#include <QtGlobal>
 
-#include "app/version.h"
 #include "platform/file_name.h"
 
 namespace listtrim {
@@ -131,51 +129,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
   if (!files.isEmpty()) command.file = FileNameText(BytesOf(files[0]));
   return command;
 }
-
-QString UsageText() {
-  return QStringLiteral(
-      "Aufruf: listtrim [DATEI]\n"
-      "        listtrim --batch [--cuts N] EINGABE AUSGABE\n"
-      "        listtrim --help | --version\n");
-}
-
-QString HelpText() {
-  return UsageText() + QString::fromUtf8(R"(
-Kürzt eine Liste mit Semikolon als Trennzeichen: lädt sie, kürzt in jeder
-Zeile unter der Kopfzeile die achte Spalte (Pfad) am letzten Schrägstrich
-und speichert die ersten acht Spalten, jede Zeile mit CR LF beendet.
-
-Ohne --batch öffnet listtrim sein Fenster. Mit DATEI steht deren Pfad im
-Pfadfeld, und die Liste wird geladen, sobald das Fenster offen ist
-(Schritt 1).
-
-Optionen:
-  --batch        ohne Fenster: lädt EINGABE, kürzt die Pfadspalte und
-                 speichert die Liste als AUSGABE; gibt bei Erfolg nichts
-                 aus. - als EINGABE liest die Standardeingabe, - als
-                 AUSGABE schreibt auf die Standardausgabe (eine Datei
-                 namens - heißt ./-)
-  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0;
-                 ohne die Option 1
-  -h, --help     zeigt diese Hilfe
-  -v, --version  zeigt die Version
-
-Rückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt oder keine
-grafische Oberfläche gefunden wird; 2 bei einem falschen Aufruf.
-)");
-}
-
-QString NoDisplayText() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    return QStringLiteral(
-        "Keine grafische Oberfläche gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).");
-  }
-#endif
-  return QString();
-}
-
-QString VersionText() { return QStringLiteral("listtrim " LISTTRIM_VERSION "\n"); }
 
 }  // namespace listtrim

@@ -40,16 +40,4 @@ struct CommandLine {
 // Reads `arguments`, the program's name first, as main receives them.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The German help, several lines ended by a line feed.
-QString HelpText();
-// "listtrim" and the program's version, ended by a line feed.
-QString VersionText();
-// The short forms of the call, ended by a line feed; shown after a usage error.
-QString UsageText();
-
-// Empty when the window can be shown; otherwise the one-line German message
-// that says why not. On Linux and other X11 or Wayland systems the window
-// needs DISPLAY or WAYLAND_DISPLAY, unless QT_QPA_PLATFORM names a platform.
-QString NoDisplayText();
-
 }  // namespace listtrim

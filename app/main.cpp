@@ -1,4 +1,5 @@
 #include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -6,6 +7,9 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
+#include "app/display_check.h"
+#include "app/entry.h"
+#include "app/help_text.h"
 #include "app/main_form.h"
 #include "app/open_at_start.h"
 #include "platform/application.h"
@@ -63,7 +67,11 @@ int main(int argc, char** argv) {
   // Qt sees only the program's name: the arguments are ours, and a file
   // named like one of Qt's options ("-reverse") must not be taken as one.
   int qtArgc = 1;
-  listtrim::TApplication application(qtArgc, argv);
+  // Started through the entry, the window takes its title and name from it;
+  // the variable goes no further, to no program the window starts.
+  const QString entry = qEnvironmentVariable(listtrim::kEntryVariable);
+  qunsetenv(listtrim::kEntryVariable);
+  listtrim::TApplication application(qtArgc, argv, entry);
   listtrim::TForm1 form1;
   form1.show();
   if (command.file) listtrim::LoadAtStart(form1, *command.file);

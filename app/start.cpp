@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/batch.h"
+#include "app/entry.h"
 #include "app/exit_codes.h"
-#include "platform/entry.h"
 
 namespace {
 

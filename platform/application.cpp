@@ -1,6 +1,5 @@
 #include "platform/application.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -34,13 +33,6 @@ QString ApplicationTitle(const QString& executablePath) {
 
 namespace {
 
-// The program the user started: the entry that handed the call on to this
-// one names itself in kEntryVariable; started directly, this one.
-QString StartedProgram() {
-  const QByteArray entry = qgetenv(kEntryVariable);
-  return entry.isEmpty() ? QCoreApplication::applicationFilePath() : QFile::decodeName(entry);
-}
-
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -49,16 +41,13 @@ QString FromUtf8(std::string_view text) {
 
 QString ErrorText(std::string_view message) { return FromUtf8(FailureText(message)); }
 
-TApplication::TApplication(int& argc, char** argv)
+TApplication::TApplication(int& argc, char** argv, const QString& startedAs)
     : QApplication(argc, argv),
-      title_(ApplicationTitle(StartedProgram())),
+      title_(ApplicationTitle(startedAs.isEmpty() ? applicationFilePath() : startedAs)),
       errorBox_(ShowMessageBox) {
   Application = this;
   // Named as the program started, also to the window system.
-  if (qEnvironmentVariableIsSet(kEntryVariable)) {
-    setApplicationName(QFileInfo(StartedProgram()).baseName());
-    qunsetenv(kEntryVariable);
-  }
+  if (!startedAs.isEmpty()) setApplicationName(QFileInfo(startedAs).baseName());
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (qtTranslator_.load(QStringLiteral("qtbase_de"), translations)) {

@@ -9,8 +9,6 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/entry.h"
-
 namespace listtrim {
 
 // The title of a program whose executable is `executablePath`: the file name
@@ -33,8 +31,9 @@ class TApplication : public QApplication {
 
   // Sets German as the default locale and loads Qt's German translations so
   // the dialogs Qt draws speak German. The title comes from the executable
-  // the user started: the one named in kEntryVariable, else this one.
-  TApplication(int& argc, char** argv);
+  // the user started: `startedAs` when it is another than this one (which
+  // then also names the application to the window system), else this one.
+  TApplication(int& argc, char** argv, const QString& startedAs = QString());
   ~TApplication() override;
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;

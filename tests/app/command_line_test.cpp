@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/display_check.h"
+#include "app/help_text.h"
 #include "app/version.h"
 #include "tests/support/qt_printers.h"
 

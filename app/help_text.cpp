@@ -1,0 +1,42 @@
+#include "app/help_text.h"
+
+#include "app/version.h"
+
+namespace listtrim {
+
+QString UsageText() {
+  return QStringLiteral(
+      "Aufruf: listtrim [DATEI]\n"
+      "        listtrim --batch [--cuts N] EINGABE AUSGABE\n"
+      "        listtrim --help | --version\n");
+}
+
+QString HelpText() {
+  return UsageText() + QString::fromUtf8(R"(
+Kürzt eine Liste mit Semikolon als Trennzeichen: lädt sie, kürzt in jeder
+Zeile unter der Kopfzeile die achte Spalte (Pfad) am letzten Schrägstrich
+und speichert die ersten acht Spalten, jede Zeile mit CR LF beendet.
+
+Ohne --batch öffnet listtrim sein Fenster. Mit DATEI steht deren Pfad im
+Pfadfeld, und die Liste wird geladen, sobald das Fenster offen ist
+(Schritt 1).
+
+Optionen:
+  --batch        ohne Fenster: lädt EINGABE, kürzt die Pfadspalte und
+                 speichert die Liste als AUSGABE; gibt bei Erfolg nichts
+                 aus. - als EINGABE liest die Standardeingabe, - als
+                 AUSGABE schreibt auf die Standardausgabe (eine Datei
+                 namens - heißt ./-)
+  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0;
+                 ohne die Option 1
+  -h, --help     zeigt diese Hilfe
+  -v, --version  zeigt die Version
+
+Rückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt oder keine
+grafische Oberfläche gefunden wird; 2 bei einem falschen Aufruf.
+)");
+}
+
+QString VersionText() { return QStringLiteral("listtrim " LISTTRIM_VERSION "\n"); }
+
+}  // namespace listtrim
