@@ -306,32 +306,23 @@ void TForm1::OpenClick() {
 }
 
 void TForm1::SpeedButton2Click(QObject* /*Sender*/) {
-  const TStringGrid::RefreshGuard refresh(*liste);
-  TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
-                         TStepProgress::Stop::kNotOffered);
-  history_.Cut(liste->Cells(), &progress);
-  ShowHistory();
-  notice_.clear();
-  ShowStatus();
+  RunHistoryStep(QStringLiteral("Pfade werden gekürzt …"), &CutHistory::Cut);
 }
 
 void TForm1::UndoClick() {
   if (!history_.CanUndo()) return;
-  const TStringGrid::RefreshGuard refresh(*liste);
-  TStepProgress progress(this, QStringLiteral("Kürzen wird rückgängig gemacht …"),
-                         TStepProgress::Stop::kNotOffered);
-  history_.Undo(liste->Cells(), &progress);
-  ShowHistory();
-  notice_.clear();
-  ShowStatus();
+  RunHistoryStep(QStringLiteral("Kürzen wird rückgängig gemacht …"), &CutHistory::Undo);
 }
 
 void TForm1::RedoClick() {
   if (!history_.CanRedo()) return;
+  RunHistoryStep(QStringLiteral("Pfade werden gekürzt …"), &CutHistory::Redo);
+}
+
+void TForm1::RunHistoryStep(const QString& caption, HistoryStep step) {
   const TStringGrid::RefreshGuard refresh(*liste);
-  TStepProgress progress(this, QStringLiteral("Pfade werden gekürzt …"),
-                         TStepProgress::Stop::kNotOffered);
-  history_.Redo(liste->Cells(), &progress);
+  TStepProgress progress(this, caption, TStepProgress::Stop::kNotOffered);
+  (history_.*step)(liste->Cells(), &progress);
   ShowHistory();
   notice_.clear();
   ShowStatus();

@@ -67,6 +67,13 @@ class TForm1 : public QWidget {
   // The status line of the grid, with `notice_` after it.
   void ShowStatus();
 
+  // A cut, an undo or a redo: `step` of the history on the list, under a
+  // progress dialog with `caption` that offers no stop, the grid refreshed
+  // once, also when the step fails; then the history's actions as it allows,
+  // and the status line without the last load's notice.
+  using HistoryStep = void (CutHistory::*)(CellGrid& liste, StepProgress* progress);
+  void RunHistoryStep(const QString& caption, HistoryStep step);
+
   // The cuts since the last load.
   CutHistory history_;
   // The list the grid holds: the name of its file as shown, empty before the
