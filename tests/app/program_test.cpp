@@ -205,14 +205,25 @@ std::string Saved(const std::string& pathAnna, const std::string& pathBernd) {
 
 const std::string kEarlier = "die fr\xfchere Ausgabe\r\n";
 
+// Where AUSGABE names before the run.
+enum class OutputPlace {
+  kFile,             // a file, holding `earlierOutput` when there is one
+  kReadOnlyFile,     // a file its owner may only read, holding `earlierOutput`
+  kFolder,           // a folder, holding a file with `earlierOutput`
+  kInMissingFolder,  // a file in a folder that is not there
+};
+
 struct BatchCase {
   const char* name;
   std::optional<std::string> input;  // none: there is no input file
   std::vector<std::string> options;
-  std::optional<std::string> earlierOutput;  // none: no output file before the run
+  std::optional<std::string> earlierOutput;  // none: nothing at the output's place
   int status;
   std::string err;
-  std::optional<std::string> output;  // none: no output file after the run
+  // What the output's place holds after the run, as `earlierOutput` stands
+  // for it before; none: nothing is there.
+  std::optional<std::string> output;
+  OutputPlace place = OutputPlace::kFile;
 };
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
@@ -222,13 +233,23 @@ class BatchTest : public testing::TestWithParam<BatchCase> {};
 // The entry and the full program alike.
 TEST_P(BatchTest, RunsTheStepsOrStopsAtTheFirstFailure) {
   const BatchCase& c = GetParam();
+  if (c.place == OutputPlace::kReadOnlyFile && ::geteuid() == 0) {
+    GTEST_SKIP() << "root may replace a read-only file";
+  }
   for (const std::string& program : {kProgram, kFullProgram}) {
     SCOPED_TRACE(program);
     const TempFolder folder;
     const std::string input = folder / "liste.csv";
-    const std::string output = folder / "gekürzt.csv";
+    const std::string output =
+        folder / (c.place == OutputPlace::kInMissingFolder ? "fehlt/gekürzt.csv" : "gekürzt.csv");
+    // For a folder, the file in it.
+    const std::string outputFile = c.place == OutputPlace::kFolder ? output + "/darin.csv" : output;
     if (c.input) WriteFile(input, *c.input);
-    if (c.earlierOutput) WriteFile(output, *c.earlierOutput);
+    if (c.place == OutputPlace::kFolder) std::filesystem::create_directory(output);
+    if (c.earlierOutput) WriteFile(outputFile, *c.earlierOutput);
+    if (c.place == OutputPlace::kReadOnlyFile) {
+      std::filesystem::permissions(output, std::filesystem::perms::owner_read);
+    }
 
     std::vector<std::string> arguments = {"--batch"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -240,14 +261,13 @@ TEST_P(BatchTest, RunsTheStepsOrStopsAtTheFirstFailure) {
     EXPECT_EQ(result.err, c.err);
     ASSERT_EQ(std::filesystem::exists(output), c.output.has_value());
     if (c.output) {
-      EXPECT_EQ(ReadFile(output), *c.output);
+      EXPECT_EQ(std::filesystem::is_directory(output), c.place == OutputPlace::kFolder);
+      EXPECT_EQ(ReadFile(outputFile), *c.output);
     }
-    // Nothing is left behind beside the output, and the input is untouched.
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-      files.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(files.size(), static_cast<std::size_t>(c.input.has_value() + c.output.has_value()));
+    // Nothing is left behind beside the output, and the input is untouched;
+    // a missing folder is not made.
+    EXPECT_EQ(Names(folder.Path()).size(),
+              static_cast<std::size_t>(c.input.has_value() + c.output.has_value()));
     if (c.input) {
       EXPECT_EQ(ReadFile(input), *c.input);
     }
@@ -316,7 +336,33 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   1,
                   "listtrim: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.\n",
-                  std::nullopt}),
+                  std::nullopt},
+        // An output that cannot be written: the run fails with the save's
+        // text and leaves what was there before.
+        BatchCase{"OutputThatIsAFolder",
+                  kList,
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: Dateizugriff verweigert.\n",
+                  kEarlier,
+                  OutputPlace::kFolder},
+        BatchCase{"OutputInAMissingFolder",
+                  kList,
+                  {},
+                  std::nullopt,
+                  1,
+                  "listtrim: Ungültiger Dateiname.\n",
+                  std::nullopt,
+                  OutputPlace::kInMissingFolder},
+        BatchCase{"ReadOnlyOutput",
+                  kList,
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: Dateizugriff verweigert.\n",
+                  kEarlier,
+                  OutputPlace::kReadOnlyFile}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 // Names are taken as they are: the input may be the output, and names in
@@ -339,88 +385,7 @@ TEST(BatchTest, TakesFileNamesAsTheyAre) {
   }
 }
 
-// An output that cannot be written: the run fails with the save's text and
-// leaves what was there before.
-TEST(BatchTest, OutputThatIsAFolderStaysAsItWas) {
-  const TempFolder folder;
-  const std::string input = folder / "liste.csv";
-  const std::string output = folder / "ausgabe";
-  WriteFile(input, kList);
-  std::filesystem::create_directory(output);
-  WriteFile(output + "/darin.csv", kEarlier);
-
-  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "listtrim: Dateizugriff verweigert.\n");
-  EXPECT_TRUE(std::filesystem::is_directory(output));
-  EXPECT_EQ(ReadFile(output + "/darin.csv"), kEarlier);
-}
-
-TEST(BatchTest, OutputInAMissingFolderIsNotCreated) {
-  const TempFolder folder;
-  const std::string input = folder / "liste.csv";
-  WriteFile(input, kList);
-  const ProgramResult result = RunProgram(kProgram, {"--batch", input, folder / "fehlt/aus.csv"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "listtrim: Ungültiger Dateiname.\n");
-  EXPECT_FALSE(std::filesystem::exists(folder / "fehlt"));
-}
-
-TEST(BatchTest, ReadOnlyOutputStaysAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may replace a read-only file";
-  const TempFolder folder;
-  const std::string input = folder / "liste.csv";
-  const std::string output = folder / "aus.csv";
-  WriteFile(input, kList);
-  WriteFile(output, kEarlier);
-  std::filesystem::permissions(output, std::filesystem::perms::owner_read);
-  const ProgramResult result = RunProgram(kProgram, {"--batch", input, output});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "listtrim: Dateizugriff verweigert.\n");
-  EXPECT_EQ(ReadFile(output), kEarlier);
-}
-
 // --- standard input and output -----------------------------------------------
-
-// A program started with pipes or files of the test's choosing as its
-// standard streams; the test decides when to read, signal and wait.
-class Started {
- public:
-  // `in` and `out` become the program's standard input and output;
-  // standard error goes to a file. `fileSizeLimit` is its `ulimit -f` in
-  // bytes, 0 for none.
-  Started(const std::vector<std::string>& arguments, int in, int out, rlim_t fileSizeLimit = 0) {
-    std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    const std::string errName = folder_ / "stderr";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
-      if (fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-      ::execv(kProgram.c_str(), argv.data());
-      ::_exit(127);
-    }
-  }
-  pid_t Pid() const { return pid_; }
-  // The exit status, 128 + N when signal N ended it.
-  int Wait() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string Err() const { return ReadFile(folder_ / "stderr"); }
-
- private:
-  TempFolder folder_;
-  pid_t pid_ = -1;
-};
 
 std::string ReadAll(int fd) {
   std::string bytes;
@@ -461,8 +426,8 @@ TEST(BatchTest, StandardInputAndOutput) {
     const int appending = ::open(output.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(appending, 0);
     const std::string target = *c.output ? c.output : output;
-    Started program({"--batch", c.inputFromPipe ? "-" : input, target}, in[0],
-                    c.outputToPipe ? out[1] : appending);
+    StartedProgram program(kProgram, {"--batch", c.inputFromPipe ? "-" : input, target}, in[0],
+                           c.outputToPipe ? out[1] : appending);
     ::close(in[0]);
     ::close(out[1]);
     ::close(appending);
@@ -491,7 +456,7 @@ TEST(BatchTest, AFailingStreamEndsWithStatusOne) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  Started program({"--batch", input, "-"}, none, full);
+  StartedProgram program(kProgram, {"--batch", input, "-"}, none, full);
   ::close(full);
   ::close(none);
   EXPECT_EQ(program.Wait(), 1);
@@ -512,7 +477,8 @@ TEST(BatchTest, AFileSizeLimitIsAFullDisk) {
     WriteFile(output, kEarlier);
     if (inPlace) std::filesystem::create_hard_link(output, folder.Path() / "zweiter-name.csv");
     const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    Started program({"--batch", input, output}, none, none, 16 << 10);
+    StartedProgram program(kProgram, {"--batch", input, output}, none, none,
+                           {kNoDisplay, 16 << 10});
     ::close(none);
     EXPECT_EQ(program.Wait(), 1);
     EXPECT_EQ(program.Err(), "listtrim: Zu wenig Speicherplatz.\n");
@@ -562,7 +528,7 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     const int held = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    Started program({"--batch", input, output}, none, none);
+    StartedProgram program(kProgram, {"--batch", input, output}, none, none);
     ::close(none);
     const std::string inode = LockedInode(output);
     for (int i = 0; i < 1000 && !SomeoneWaitsForALockOn(inode); ++i) {
@@ -586,7 +552,7 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    Started program({"--batch", input, "-"}, none, out[1]);
+    StartedProgram program(kProgram, {"--batch", input, "-"}, none, out[1]);
     ::close(none);
     ::close(out[1]);
     // The pipe is full once it holds what it can: the program waits to write.
