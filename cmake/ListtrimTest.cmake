@@ -1,13 +1,17 @@
-# listtrim_add_test(NAME name SOURCES ... LIBS ... [QT] [SCREENS json])
+# listtrim_add_test(NAME name SOURCES ... LIBS ... [QT] [SCREENS json]
+#                   [ONE_THREAD suite ...])
 # One GoogleTest executable; every test in it is registered with ctest,
 # labelled with NAME.
 # QT marks tests that create widgets: they run on Qt's offscreen platform,
 # with the screens described in the file SCREENS where given.
+# ONE_THREAD names the test suites whose code never starts a thread: their
+# tests are labelled one_thread too, and ThreadSanitizer leaves them out. A
+# suite not named runs under ThreadSanitizer.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(listtrim_add_test)
-  cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS;ONE_THREAD" ${ARGN})
   if(ARG_QT)
     # Widget tests bring their own main: it creates the QApplication first.
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
@@ -24,8 +28,7 @@ function(listtrim_add_test)
   if(LISTTRIM_SANITIZER)
     set(timeout 1200)
   endif()
-  # Labelled with the program's name, so that a test preset can pick one.
-  set(properties TIMEOUT ${timeout} LABELS ${ARG_NAME})
+  set(properties TIMEOUT ${timeout})
   if(ARG_QT)
     set(platform offscreen)
     if(ARG_SCREENS)
@@ -33,8 +36,25 @@ function(listtrim_add_test)
     endif()
     list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${properties})
+  # Labelled with the program's name, so that a test preset can pick one.
+  set(discovery ${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                PROPERTIES ${properties} LABELS ${ARG_NAME})
+  if(ARG_ONE_THREAD)
+    list(TRANSFORM ARG_ONE_THREAD APPEND ".*")
+    list(JOIN ARG_ONE_THREAD ":" oneThread)
+    gtest_discover_tests(${discovery} TEST_FILTER "-${oneThread}")
+    gtest_discover_tests(${discovery} TEST_FILTER "${oneThread}" TEST_LIST ${ARG_NAME}_one_thread)
+    # A discovered test takes a single label only; the second one is added
+    # once ctest has discovered the tests, by a script it runs after theirs.
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_one_thread.cmake)
+    file(WRITE ${labels}
+         "if(${ARG_NAME}_one_thread)\n"
+         "  set_tests_properties(\${${ARG_NAME}_one_thread} PROPERTIES LABELS \"${ARG_NAME};one_thread\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  else()
+    gtest_discover_tests(${discovery})
+  endif()
 endfunction()
 
 # listtrim_add_x_test(NAME name SCRIPT script)
