@@ -52,16 +52,16 @@ sanitize: setup
 tsan: setup
 	cmake --workflow --preset tsan
 
-# Each fuzzer for FUZZ_SECONDS from its seed corpus in fuzz/corpus, as many
-# at once as there are cores. Inputs that reach new code are kept in
-# build-fuzz/corpus; a crash or a difference from the reference stops the make
-# and leaves its input in build-fuzz/artifacts.
+# Each fuzzer that fuzz/CMakeLists.txt lists, for FUZZ_SECONDS from its seed
+# corpus in fuzz/corpus, as many at once as there are cores. Inputs that
+# reach new code are kept in build-fuzz/corpus; a crash or a difference from
+# the reference stops the make and leaves its input in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS := field_splitter_fuzz block_reader_fuzz cell_grid_fuzz list_steps_fuzz
 
 fuzz: setup
 	cmake --workflow --preset fuzz
-	@$(MAKE) --no-print-directory -j$(CMAKE_BUILD_PARALLEL_LEVEL) $(FUZZERS:%=fuzz-%)
+	@runs=$$(sed 's/^/fuzz-/' build-fuzz/fuzz/fuzzers.txt) && [ -n "$$runs" ] && \
+	  $(MAKE) --no-print-directory -j$(CMAKE_BUILD_PARALLEL_LEVEL) $$runs
 
 fuzz-%:
 	@mkdir -p build-fuzz/artifacts build-fuzz/corpus/$*
