@@ -26,7 +26,7 @@ export CTEST_PARALLEL_LEVEL := $(CMAKE_BUILD_PARALLEL_LEVEL)
 # tsan, fuzz, tidy and bench (build-<name>/). A workflow preset configures,
 # builds and, where it has tests, runs them.
 .PHONY: run test program install uninstall package setup setup-program bench sanitize tsan fuzz \
-        tidy tidy-all format-check format clean
+        tidy format-check format clean
 
 run: program
 	./build/listtrim
@@ -73,21 +73,23 @@ fuzz-%:
 	  tail -n 60 build-fuzz/$*.log; exit 1; \
 	fi
 
-# clang-tidy with .clang-tidy on every .cpp of ours, each finding an error;
-# `make tidy` leaves out the widget tests, whose Qt and GoogleTest macros make
-# them the slowest by far, `make tidy-all` takes them too. The build trees are
-# only configured, for their compile_commands.json.
-TIDY = xargs -P$(CMAKE_BUILD_PARALLEL_LEVEL) -n1 clang-tidy-14 --quiet -p
-WIDGET_TESTS = 'tests/platform/*.cpp' 'tests/app/*.cpp'
+# clang-tidy with .clang-tidy on every source file of ours that a build
+# compiles, as the build trees' compile_commands.json name them, widget tests
+# included; each finding is an error. The tidy tree holds all but the
+# fuzzers, the fuzz tree those. Both are only configured. On success one line
+# for each tree; on failure clang-tidy's findings.
+TIDY_SOURCES_build-tidy = (core|platform|app|tests|bench)
+TIDY_SOURCES_build-fuzz = fuzz
 
 tidy: setup
 	cmake --preset tidy > /dev/null && cmake --preset fuzz > /dev/null
-	git ls-files 'core/*.cpp' 'platform/*.cpp' 'app/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-	  $(WIDGET_TESTS:'%'=':!%') | $(TIDY) build-tidy
-	git ls-files 'fuzz/*.cpp' | $(TIDY) build-fuzz
+	@$(MAKE) --no-print-directory tidy-build-tidy tidy-build-fuzz
 
-tidy-all: tidy
-	git ls-files $(WIDGET_TESTS) | $(TIDY) build-tidy
+tidy-%:
+	@run-clang-tidy-14 -quiet -j$(CMAKE_BUILD_PARALLEL_LEVEL) -p $* \
+	   '^$(CURDIR)/$(TIDY_SOURCES_$*)/' > $*/tidy.log 2>&1 || \
+	 { grep -v -e '^clang-tidy-14 ' -e ' warnings generated\.$$' $*/tidy.log; exit 1; }
+	@echo "clang-tidy: $$(grep -c '^clang-tidy-14 ' $*/tidy.log) files of $*, no findings"
 
 format-check: setup
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
