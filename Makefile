@@ -48,7 +48,8 @@ sanitize: setup
 	cmake --workflow --preset asan
 
 # The core's tests again with ThreadSanitizer: a load and the batch mode split
-# lines on other threads. Not the tests of what only ever runs on one thread.
+# lines on other threads. Not the tests of what only ever runs on one thread,
+# those that tests/core/CMakeLists.txt labels one_thread.
 tsan: setup
 	cmake --workflow --preset tsan
 

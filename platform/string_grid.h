@@ -93,8 +93,8 @@ class TStringGrid : public QTableView {
  private:
   CellGrid cells_;
   GridModel model_;
-  CellCopy* copy_;
-  CellToolTips* toolTips_;
+  CellCopy* copy_ = nullptr;
+  CellToolTips* toolTips_ = nullptr;
   QPointer<HeldPicture> held_;
 };
 
