@@ -43,30 +43,6 @@ void WriteTable(std::uint8_t* table, std::span<const std::size_t> ends) {
   for (std::size_t i = 0; i < count; ++i) Store(table + 1 + width * (1 + i), width, ends[i]);
 }
 
-// memcpy for the short texts of a save: moves of fixed size, the last one
-// overlapping, where the compiler's inline memcpy pays a string instruction's
-// start-up for every text.
-void CopyText(char* to, const char* from, std::size_t size) {
-  if (size >= 16) {
-    if (size > 64) {
-      std::memcpy(to, from, size);
-      return;
-    }
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 }  // namespace
 
 RowRecord RowRecord::Finish(std::uint8_t* bytes, std::span<const std::size_t> ends) {
@@ -151,27 +127,6 @@ RowRecord RowRecord::Extend(std::uint8_t* to, RowRecord record, std::size_t i,
     return 0;
   });
   return RowRecord(table);
-}
-
-std::size_t RowRecord::Join(std::size_t columns, char separator, char* out) const {
-  if (columns == 0) return 0;
-  return WithNumbers([this, columns, separator, out](auto at) {
-    const std::size_t count = at(0);
-    const char* bytes = reinterpret_cast<const char*>(table_) - at(count);
-    const std::size_t shown = std::min(count, columns);
-    char* p = out;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const std::size_t end = at(i + 1);
-      CopyText(p, bytes + begin, end - begin);
-      p += end - begin;
-      *p++ = separator;
-      begin = end;
-    }
-    for (std::size_t i = shown; i < columns; ++i) *p++ = separator;
-    // The separator after the last column is not part of the text.
-    return static_cast<std::size_t>(p - out) - 1;
-  });
 }
 
 }  // namespace listtrim

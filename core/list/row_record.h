@@ -86,13 +86,6 @@ class RowRecord {
     });
   }
 
-  // For a save: writes texts 0 to columns - 1 to `out`, one after another
-  // with `separator` between them, and returns how many bytes that took.
-  // `out` needs room for JoinedBound(columns) bytes, a little more than the
-  // joined texts, which is quick to find.
-  std::size_t JoinedBound(std::size_t columns) const { return Total() + columns; }
-  std::size_t Join(std::size_t columns, char separator, char* out) const;
-
  private:
   static std::size_t TableSize(std::size_t width, std::size_t count) {
     return 1 + width * (count + 1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/list/list_rules.h"
+
 namespace listtrim {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/list/list_rules.h"
 #include "core/read/text_file.h"
 
 namespace listtrim {

@@ -18,14 +18,6 @@ int OpenErrorCode(const std::string& name, const os::SystemError& error) {
 
 }  // namespace
 
-std::string_view LineText(std::string_view piece, std::string& scratch) {
-  if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-  if (piece.find('\r') == std::string_view::npos) return piece;
-  scratch.assign(piece);
-  std::erase(scratch, '\r');
-  return scratch;
-}
-
 HandleSource::~HandleSource() {
   if (handle_.IsOpen()) static_cast<void>(os::Calls().close(handle_));
 }

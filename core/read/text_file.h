@@ -61,13 +61,4 @@ class DescriptorSource final : public HandleSource {
   void Close() override;
 };
 
-// Where a line would begin, this byte (Ctrl-Z) ends the input.
-inline constexpr char kEndOfInput = 26;
-
-// The text of a line from the bytes between two line feeds: a carriage
-// return right before the line feed belongs to the line end, any other one
-// is dropped. Views `piece` where nothing had to be dropped from its
-// middle, else `scratch`, which then holds the text.
-std::string_view LineText(std::string_view piece, std::string& scratch);
-
 }  // namespace listtrim

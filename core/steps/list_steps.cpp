@@ -1,6 +1,7 @@
 #include "core/steps/list_steps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -12,7 +13,6 @@
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
-#include "core/steps/cut_history.h"
 #include "core/steps/list_look.h"
 
 namespace listtrim {
@@ -161,8 +161,7 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
   for (int r = 1; r < rows; ++r) {
     if (progress && DueForReport(r)) ReportRows(*progress, r, rows);
     const std::string_view v = liste.Cell(kPathColumn, r);
-    const std::size_t slash = v.rfind('/');
-    const std::size_t kept = slash == std::string_view::npos ? 0 : slash;
+    const std::size_t kept = CutLength(v);
     // Recorded first: the cell's bytes are overwritten by the cut.
     if (taken) taken->Add(v.substr(kept));
     liste.SetCell(kPathColumn, r, v.substr(0, kept));
@@ -175,34 +174,36 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
   // Made first and so gone last: a signal ends the program only once the
   // file is cleaned up.
   const SaveSignalGuard signals;
-  // Writing in place needs the whole length before the first byte: the cells
-  // and seven semicolons, CR and LF on every line.
+  // Writing in place needs the whole length before the first byte.
   OutputFile file(fileName, [&liste, rows] {
-    std::uint64_t length = std::uint64_t{kShownColumns + 1} * static_cast<std::uint64_t>(rows);
+    std::uint64_t length = 0;
     for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < kShownColumns; ++c) length += liste.Cell(c, r).size();
+      std::size_t fieldBytes = 0;
+      for (int c = 0; c < kShownColumns; ++c) fieldBytes += liste.Cell(c, r).size();
+      length += SavedLineLength(fieldBytes);
     }
     return length;
   });
+  std::array<std::size_t, kShownColumns> ends{};
   for (int r = 0; r < rows; ++r) {
     // Stopping leaves the earlier file as it was: a new one is removed, one
     // written in place gets its old bytes back.
     if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
-    // The whole line goes straight into the file's buffer; only a line
-    // larger than the buffer is written cell by cell.
     const RowRecord record = liste.Record(r);
-    const std::size_t bound = record.JoinedBound(kShownColumns) + 2;
-    if (char* out = file.Room(bound)) {
-      const std::size_t size = record.Join(kShownColumns, kListSeparator, out);
-      out[size] = '\r';
-      out[size + 1] = '\n';
-      file.Commit(size + 2);
+    const std::span<const std::size_t> fields(ends.data(), record.Ends(ends.size(), ends.data()));
+    const std::size_t length = SavedLineLength(fields.empty() ? 0 : fields.back());
+    // The whole line goes straight into the file's buffer; only a line
+    // larger than the buffer is written piece by piece.
+    if (char* out = file.Room(length)) {
+      file.Commit(WriteSavedLine(record.Bytes(), fields, out));
       continue;
     }
-    for (int c = 0; c < kShownColumns; ++c) {
-      file.Write(liste.Cell(c, r));
-      file.Write(c == kShownColumns - 1 ? "\r\n" : ";");
-    }
+    struct IntoFile {
+      void Field(const char* bytes, std::size_t size) { file.Write({bytes, size}); }
+      void Byte(char c) { file.Write({&c, 1}); }
+      OutputFile& file;
+    } into{file};
+    PutSavedLine(record.Bytes(), fields, into);
   }
   file.Close();
   if (progress) ReportRows(*progress, rows, rows);

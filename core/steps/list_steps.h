@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/list/cell_grid.h"
+#include "core/list/cut_record.h"
+#include "core/list/list_rules.h"
 #include "core/os/progress.h"
 #include "core/read/text_file.h"
 
@@ -17,19 +19,16 @@ namespace listtrim {
 // stopped save leaves behind what a failure at that point would.
 
 // Every line of a list file goes into one row, its first kListFields fields
-// in columns 0 to kListFields - 1. Of these, a load stores only the columns
-// the grid shows and a save writes (at least 0 to 7); the others can never
-// be seen, so their cells are left empty instead of holding bytes nobody
-// reads. Texts stored in columns from kListFields on stay as they were.
-inline constexpr int kListFields = 42;
-inline constexpr char kListSeparator = ';';
-// The window's grid as a fresh window has it: eight columns, 120 pixels
-// wide, rows 18 high. The save writes the shown columns; the path column is
-// the last of them.
-inline constexpr int kShownColumns = 8;
+// (see list_rules.h) in columns 0 to kListFields - 1. Of these, a load stores
+// only the columns the grid shows and a save writes (at least the
+// kShownColumns); the others can never be seen, so their cells are left
+// empty instead of holding bytes nobody reads. Texts stored in columns from
+// kListFields on stay as they were.
+//
+// The window's grid as a fresh window has it: kShownColumns columns, 120
+// pixels wide, rows 18 high.
 inline constexpr int kDefaultColWidth = 120;
 inline constexpr int kDefaultRowHeight = 18;
-inline constexpr int kPathColumn = 7;
 // The most lines a list may have: the grid counts its rows in an int.
 inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 // The failure of a load of more lines than that.
@@ -48,16 +47,13 @@ void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progre
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,
               int rowLimit = kMaxListRows);
 
-class CutRecord;
-
-// Step 2: cuts the path column (column 7) of every row under the header at
-// its last slash; a value without a slash becomes empty. What each row lost
-// goes to `taken`, when given.
+// Step 2: cuts the path column of every row under the header once, as
+// CutLength has it. What each row lost goes to `taken`, when given.
 // Progress counts rows; the cut cannot be stopped.
 void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr, CutRecord* taken = nullptr);
 
-// Step 3: writes rows 0 to RowCount - 1 of `liste`, columns 0 to 7 joined by
-// semicolons and each line ended by CR LF, byte for byte, to `fileName`.
+// Step 3: writes the saved line (see PutSavedLine) of each of rows 0 to
+// RowCount - 1 of `liste` to `fileName`.
 // The target is replaced only by the complete list, or written in place
 // with a copy of its old bytes (see OutputFile): a failure, a stop or a
 // SIGINT, SIGTERM or SIGHUP leaves an existing file as it was. After such a

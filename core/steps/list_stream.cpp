@@ -12,6 +12,7 @@
 
 #include "core/list/cell_grid.h"
 #include "core/list/field_splitter.h"
+#include "core/list/list_rules.h"
 #include "core/os/progress.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
@@ -32,30 +33,8 @@ struct StreamJob {
   std::size_t rows = 0;
 };
 
-// How much of a path `cuts` cuts leave: each drops its last slash and what
-// follows it, and a path without one becomes empty.
-std::size_t CutLength(const char* path, std::size_t size, int cuts) {
-  for (int i = 0; i < cuts && size > 0; ++i) {
-    const void* slash = ::memrchr(path, '/', size);
-    size = slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - path) : 0;
-  }
-  return size;
-}
-
-// Copies a field of `size` bytes in moves of 16, for short fields cheaper
-// than a call of memcpy each: up to 15 bytes past the field are read from
-// `from` and written to `to`, which the caller overwrites or never uses.
-void CopyField(char* to, const char* from, std::size_t size) {
-  if (size > 64) {
-    std::memcpy(to, from, size);
-    return;
-  }
-  for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, from + at, 16);
-}
-
 // Turns each line of the block into its saved line: the shown fields as the
-// load stores them, the path cut unless the line is the header, joined by
-// semicolons and ended by CR LF.
+// load stores them, the path cut unless the line is the header.
 void CutAndJoin(StreamJob& job, int cuts) {
   static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
   std::array<std::size_t, kShownColumns> ends{};
@@ -63,31 +42,17 @@ void CutAndJoin(StreamJob& job, int cuts) {
   std::size_t used = 0;
   job.rows = 0;
   ForEachLine(job.lines, [&](std::string_view line) {
-    // The fields take no more than the line, and each copy's overrun, the
-    // separators and the line end no more than twice the splitter's slack.
-    static_assert(kShownColumns + 1 <= kSplitSlack);
+    // The fields take no more than the line.
     if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
-    const std::size_t room = line.size() + 2 * kSplitSlack;
+    const std::size_t room = SavedLineLength(line.size());
     if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
     SplitFields(line, kListSeparator, ends, fields.data());
     const std::size_t pathBegin = ends[kPathColumn - 1];
     if (!(job.header && job.rows == 0)) {
-      ends[kPathColumn] =
-          pathBegin + CutLength(fields.data() + pathBegin, ends[kPathColumn] - pathBegin, cuts);
+      const std::string_view path(fields.data() + pathBegin, ends[kPathColumn] - pathBegin);
+      ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
-    char* const out = job.text.data() + used;
-    char* to = out;
-    std::size_t begin = 0;
-    for (const std::size_t fieldEnd : ends) {
-      CopyField(to, fields.data() + begin, fieldEnd - begin);
-      to += fieldEnd - begin;
-      *to++ = kListSeparator;
-      begin = fieldEnd;
-    }
-    // The separator after the last field is not part of the line.
-    to[-1] = '\r';
-    *to++ = '\n';
-    used += static_cast<std::size_t>(to - out);
+    used += WriteSavedLine(fields.data(), ends, job.text.data() + used);
     ++job.rows;
   });
   job.size = used;
@@ -227,7 +192,7 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   // its header.
   CellGrid grid(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
   if (rows.Stored() == 0) {
-    const std::string empty = std::string(kShownColumns - 1, kListSeparator) + "\r\n";
+    const std::string empty = EmptySavedLine();
     for (int r = 0; r < grid.RowCount(); ++r) out.Write(empty);
   } else if (rows.Stored() == 1) {
     grid.SetRowCount(1);
@@ -259,17 +224,12 @@ bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit)
   return true;
 }
 
-// Each cut takes one slash off every path, and a path without one becomes
-// empty; so after one cut more than the most slashes in any path, all are
-// empty, and further cuts change nothing. Counting spares a large count its
-// time without changing the result.
+// Cuts beyond the most any path takes to become empty change nothing:
+// counting spares a large count its time without changing the result.
 int CutsThatChangeAnything(const CellGrid& liste) {
   std::size_t most = 0;
   for (int r = 1; r < liste.RowCount(); ++r) {
-    const std::string_view path = liste.Cell(kPathColumn, r);
-    if (path.empty()) continue;
-    const auto slashes = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
-    most = std::max(most, slashes + 1);
+    most = std::max(most, CutsToEmpty(liste.Cell(kPathColumn, r)));
   }
   return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The list's rules as plain code that reads like them, byte by byte, without
-// the shortcuts that make the load fast: what tests, fuzzers and benchmarks
-// hold the load to. Nothing in the program runs this.
+// The list's rules (core/list/list_rules.h states them) as plain code of its
+// own, byte by byte, without the shortcuts that make the load fast: what
+// tests, fuzzers and benchmarks hold the load to. Nothing in the program
+// runs this, and it takes none of the program's constants, so that a wrong
+// one shows.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,28 +18,19 @@
 namespace listtrim::reference {
 
 inline constexpr char kQuote = '"';
-// Where a line would begin, this byte (Ctrl-Z) ends the input.
 inline constexpr char kEndOfInput = 26;
-// Fields a load takes off every line, and the byte between them.
 inline constexpr std::size_t kFields = 42;
 inline constexpr char kSeparator = ';';
 
-// Cuts the next field off the front of `line` into `field`; `line` keeps
-// what follows the field and the byte that ended it. A field that starts
-// with a quote runs to the first quote directly followed by `separator` (or
-// to the end of the line), any other to the next separator. Bytes of value
-// 32 or less are trimmed from both ends, then one trailing quote is dropped.
-// `field` views the bytes `line` viewed.
+// Cuts the next field off the front of `line` into `field` by the field
+// rule; `line` keeps what follows. `field` views the bytes `line` viewed.
 void TakeField(std::string_view& line, char separator, std::string_view& field);
 
 // The first `count` fields of `line`, as that many TakeField calls give them.
 std::vector<std::string> Fields(std::string_view line, std::size_t count,
                                 char separator = kSeparator);
 
-// Reads a text line by line: a line ends at a line feed; a carriage return
-// right before it belongs to the line end, any other is dropped from the line.
-// The last line may lack its end. A byte 26 where a line would begin ends the
-// input; inside a line it is a byte like any other.
+// Reads a text line by line, by the line rule.
 class TextReader {
  public:
   // Reads of `readSize` bytes, as a file layer makes them.
@@ -66,9 +59,9 @@ class TextReader {
 // The lines of a whole text, as a TextReader gives them.
 std::vector<std::string> Lines(std::string_view text);
 
-// Step "1" as the window does it: every line into a row z, kFields
-// TakeField calls per line, each row stored whole; the header fixed, the
-// path columns widened. Failures go out as they come, leaving the grid as
+// Step "1" as the window does it: every line into a row, kFields TakeField
+// calls per line, each row stored whole; the header fixed, the path columns
+// widened. Failures go out as they come, leaving the grid as
 // far as it got.
 void LoadList(CellGrid& liste, ByteSource& file);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/list/list_rules.h"
 #include "core/os/errors.h"
 #include "tests/support/error_text.h"
 
@@ -151,25 +152,34 @@ TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
   for (const auto& [cell, value] : expected) {
     ASSERT_EQ(grid.Cell(cell.first, cell.second), value) << cell.first << "," << cell.second;
   }
-  // A save's joined rows hold the same texts, whatever the record's number
-  // width, and stay within the bound they give (the bytes after it are
-  // watched).
+  // A row's record gives a reader of many texts at once the same texts,
+  // whatever its number width, and a save's line of them stays within its
+  // length (the bytes after it are watched).
   std::vector<char> out;
+  std::vector<std::size_t> ends;
   for (int row = 0; row < 41; ++row) {
+    const RowRecord record = grid.Record(row);
     for (const std::size_t columns : {std::size_t{1}, std::size_t{8}, std::size_t{45}}) {
-      std::string joined;
+      ends.assign(columns, 0);
+      ends.resize(record.Ends(columns, ends.data()));
       for (std::size_t c = 0; c < columns; ++c) {
-        if (c > 0) joined += '|';
-        joined += grid.Cell(static_cast<int>(c), row);
+        const std::size_t begin = c == 0 || c > ends.size() ? 0 : ends[c - 1];
+        const std::string_view read =
+            c < ends.size() ? std::string_view(record.Bytes() + begin, ends[c] - begin) : "";
+        ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
       }
-      const RowRecord record = grid.Record(row);
-      const std::size_t bound = record.JoinedBound(columns);
-      out.assign(bound + 16, '\x7f');
-      const std::size_t size = record.Join(columns, '|', out.data());
-      ASSERT_EQ(std::string_view(out.data(), size), joined) << row << ", " << columns;
-      ASSERT_LE(size, bound);
-      ASSERT_EQ(std::string(out.data() + bound, 16), std::string(16, '\x7f'));
     }
+    ends.resize(std::min<std::size_t>(ends.size(), kShownColumns));
+    std::string saved;
+    for (int c = 0; c < kShownColumns; ++c) {
+      saved += grid.Cell(c, row);
+      saved += c + 1 < kShownColumns ? ";" : "\r\n";
+    }
+    const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
+    out.assign(length + 16, '\x7f');
+    ASSERT_EQ(WriteSavedLine(record.Bytes(), ends, out.data()), length) << row;
+    ASSERT_EQ(std::string_view(out.data(), length), saved) << row;
+    ASSERT_EQ(std::string(out.data() + length, 16), std::string(16, '\x7f'));
   }
   // Far more than this was written; abandoned records must have been reclaimed.
   std::size_t live = 0;

@@ -68,31 +68,6 @@ TEST(RowRecord, WrittenAndFinishedRecordsHoldTheirTexts) {
   }
 }
 
-// Texts of every length a short-text copy treats apart (none, 1 to 3, 4 to 7,
-// 8 to 15, 16 to 64, longer), each byte its own, next to each other in a row;
-// the joined text stays within its bound, and columns past the record's
-// texts are empty.
-TEST(RowRecord, JoinCopiesTextsOfEveryLengthWhole) {
-  for (std::size_t length = 0; length < 140; ++length) {
-    std::vector<std::string> texts;
-    for (std::size_t c = 0; c < 6; ++c) {
-      std::string t(length + c % 3, '\0');
-      for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>('A' + (i + c * 7) % 50);
-      texts.push_back(t);
-    }
-    std::vector<std::uint8_t> memory;
-    const RowRecord record = Written(memory, texts);
-    std::string expected;
-    for (const auto& t : texts) expected += t + ";";
-    expected += ";";  // columns 6 and 7 are empty
-    std::vector<char> out(record.JoinedBound(8) + 16, '\x7f');
-    const std::size_t size = record.Join(8, ';', out.data());
-    ASSERT_EQ(std::string_view(out.data(), size), expected) << "length " << length;
-    ASSERT_EQ(std::string(out.data() + record.JoinedBound(8), 16), std::string(16, '\x7f'));
-  }
-  EXPECT_EQ(RowRecord().Join(0, ';', nullptr), 0u);
-}
-
 // A text made shorter in place: the later texts and the table move down by
 // the difference, the record starts where it did.
 TEST(RowRecord, ShrinkKeepsTheOtherTexts) {

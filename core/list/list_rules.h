@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace listtrim {
+
+// The rules of a list file, in one place: how its bytes become lines and
+// fields, what a cut of the path column leaves, and how a saved line looks.
+// The load, the cut, the save, the batch mode's stream and the cut history
+// all go by what is written here.
+//
+// Lines. A line ends at a line feed; a carriage return right before it
+// belongs to the line end, any other one is dropped from the line. The last
+// line may lack its end. A byte 26 (Ctrl-Z) where a line would begin ends
+// the input; inside a line it is a byte like any other.
+//
+// Fields. A line is taken apart field by field, kListFields of them; once
+// the line is used up, every further field is empty. A field that starts
+// with a quote runs to the first quote directly followed by the separator
+// (or to the end of the line), the opening quote not part of it; any other
+// field runs to the next separator. Bytes of value 32 or less are trimmed
+// from both ends, then one trailing quote is dropped. The separator or the
+// quote and separator that ended the field go with it.
+//
+// The grid shows the first kShownColumns fields of every line; the last of
+// them is the path column, which a cut shortens in every row but the first
+// (the header). A save writes exactly the shown fields of every row.
+inline constexpr char kListSeparator = ';';
+inline constexpr char kQuote = '"';
+inline constexpr char kEndOfInput = 26;
+inline constexpr int kListFields = 42;
+inline constexpr int kShownColumns = 8;
+inline constexpr int kPathColumn = 7;
+
+// Whether a field's end trims byte `c`.
+inline bool IsFieldBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The text of a line from the bytes between two line feeds, as the rule
+// above has it. Views `piece` where nothing had to be dropped from its
+// middle, else `scratch`, which then holds the text.
+std::string_view LineText(std::string_view piece, std::string& scratch);
+
+// The cut. One cut drops a path's last slash and what follows it; a path
+// without a slash becomes empty. So a cut only ever leaves a prefix of the
+// path, and each cut takes one slash off it.
+//
+// How many bytes of `path` one cut leaves, and `cuts` cuts.
+std::size_t CutLength(std::string_view path);
+std::size_t CutLength(std::string_view path, int cuts);
+// A number of cuts after which `path` is surely empty, and every further
+// cut changes nothing: one more than its slashes, none for an empty path.
+std::size_t CutsToEmpty(std::string_view path);
+
+// The saved line of a row: its kShownColumns fields, each as stored, joined
+// by the separator, and CR LF. A row with fewer fields has empty ones in
+// their place. Nothing is quoted or escaped.
+//
+// Its length, for shown fields of `fieldBytes` bytes in all.
+constexpr std::size_t SavedLineLength(std::size_t fieldBytes) {
+  return fieldBytes + (kShownColumns - 1) + 2;
+}
+
+// Hands the saved line of a row to `out` in pieces: out.Field(bytes, size)
+// for each field and out.Byte(c) for every byte between and after them.
+// The row's fields lie one after another from `bytes`, field i ending at
+// ends[i]; fields from ends.size() on are empty, and more than
+// kShownColumns ends are not looked at.
+template <typename Out>
+void PutSavedLine(const char* bytes, std::span<const std::size_t> ends, Out& out) {
+  std::size_t begin = 0;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(kShownColumns); ++c) {
+    const std::size_t end = c < ends.size() ? ends[c] : begin;
+    out.Field(bytes + begin, end - begin);
+    out.Byte(c + 1 < static_cast<std::size_t>(kShownColumns) ? kListSeparator : '\r');
+    begin = end;
+  }
+  out.Byte('\n');
+}
+
+// Writes the saved line of such a row to `to`, which needs room for its
+// SavedLineLength(), and returns that length.
+std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends, char* to);
+
+// The saved line of a row without fields, as a grid's empty rows give.
+std::string EmptySavedLine();
+
+}  // namespace listtrim
