@@ -1,7 +1,7 @@
-// The load's field splitter against the reference: a whole line is taken
-// apart into a few more fields than it has, and every field must be the one
-// the reference's TakeField calls give, with nothing read past the line or
-// written past the room the splitter may use.
+// The load's field splitter, each of its kernels, against the reference: a
+// whole line is taken apart into a few more fields than it has, and every
+// field must be the one the reference's TakeField calls give, with nothing
+// read past the line or written past the room the splitter may use.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,16 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // written past the room.
   const std::vector<char> line(data + skip, data + size);
   const std::string_view text(line.data(), line.size());
-  std::vector<char> out(line.size() + listtrim::kSplitSlack);
-  std::vector<std::size_t> ends(kFields);
-  listtrim::SplitFields(text, separator, ends, out.data());
-
   const std::vector<std::string> expected = listtrim::reference::Fields(text, kFields, separator);
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < kFields; ++i) {
-    FUZZ_CHECK(begin <= ends[i] && ends[i] <= line.size());
-    FUZZ_CHECK(std::string_view(out.data() + begin, ends[i] - begin) == expected[i]);
-    begin = ends[i];
+  for (const listtrim::SplitKernel& kernel : listtrim::SplitKernels()) {
+    std::vector<char> out(line.size() + listtrim::kSplitSlack);
+    std::vector<std::size_t> ends(kFields);
+    kernel.split(text, separator, ends, out.data());
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < kFields; ++i) {
+      FUZZ_CHECK(begin <= ends[i] && ends[i] <= line.size());
+      FUZZ_CHECK(std::string_view(out.data() + begin, ends[i] - begin) == expected[i]);
+      begin = ends[i];
+    }
   }
   return 0;
 }

@@ -5,20 +5,18 @@
 #include <cstring>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "core/list/row_record.h"
 #include "core/list/shown_text.h"
+#include "core/steps/find_starts.h"
+
+// The kernels this target has: the plain one everywhere, SSE2 on x86-64,
+// where FindCell uses it.
+#if defined(__SSE2__)
+#include "core/steps/find_starts_sse2.h"
+#endif
 
 namespace listtrim {
 namespace {
-
-bool Impossible(const BytePattern& pattern) {
-  return pattern.units.empty() || std::any_of(pattern.units.begin(), pattern.units.end(),
-                                              [](const auto& unit) { return unit.empty(); });
-}
 
 // A pattern with, for each unit, the bytes its choices begin with: most
 // places worth a look fail on one of them without a comparison.
@@ -53,137 +51,8 @@ class Compiled {
   std::vector<std::array<bool, 256>> first_;
 };
 
-// Finds, in a range of bytes, the next place where a match can begin: where
-// a byte that can begin one is followed by a byte that can come second in
-// one (a pair far rarer in a list than either byte alone), or, for a
-// pattern of a single byte, where that byte is. With a few bytes of each
-// kind, as a search that ignores case has for a letter, 16 places at a time;
-// else a byte at a time against a table.
-class Starts {
- public:
-  explicit Starts(const CellQuery& query) {
-    for (const BytePattern* pattern : {&query.utf8, &query.cp1252}) {
-      if (!Impossible(*pattern)) Add(*pattern);
-    }
-#ifdef __SSE2__
-    vector_ = first_.bytes.size() <= kVectorBytes && second_.bytes.size() <= kVectorBytes;
-    firstLanes_ = Lanes(first_);
-    secondLanes_ = Lanes(second_);
-#endif
-  }
-
-  // Whether no place can begin a match.
-  bool None() const { return first_.bytes.empty() || (pairs_ && second_.bytes.empty()); }
-
-  // The first place in [from, end) where a match can begin, or `end`. The
-  // bytes from `floor` (at most `from`) on may be read too.
-  const char* Next([[maybe_unused]] const char* floor, const char* from, const char* end) const {
-    // A pair needs its second byte before `end`.
-    const char* const last = pairs_ ? end - 1 : end;
-#ifdef __SSE2__
-    if (vector_) return NextInBlocks(floor, from, last, end);
-#endif
-    return NextByTable(from, last, end);
-  }
-
- private:
-  struct ByteSet {
-    std::array<bool, 256> table{};
-    std::vector<unsigned char> bytes;
-  };
-
-  // The bytes a match of `pattern` can begin with, and those that can come
-  // second in one.
-  void Add(const BytePattern& pattern) {
-    for (const std::string& choice : pattern.units.front()) {
-      if (choice.empty()) continue;
-      Add(first_, choice[0]);
-      if (choice.size() >= 2) {
-        Add(second_, choice[1]);
-      } else if (pattern.units.size() >= 2) {
-        for (const std::string& next : pattern.units[1]) {
-          if (!next.empty()) Add(second_, next[0]);
-        }
-      } else {
-        pairs_ = false;  // a match of one byte: no second byte to ask for
-      }
-    }
-  }
-
-  static void Add(ByteSet& set, char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!set.table[byte]) set.bytes.push_back(byte);
-    set.table[byte] = true;
-  }
-
-  // The first place before `last` where a match can begin, or `end`.
-  const char* NextByTable(const char* from, const char* last, const char* end) const {
-    for (; from < last; ++from) {
-      if (first_.table[static_cast<unsigned char>(from[0])] &&
-          (!pairs_ || second_.table[static_cast<unsigned char>(from[1])])) {
-        return from;
-      }
-    }
-    return end;
-  }
-
-#ifdef __SSE2__
-  static constexpr std::size_t kVectorBytes = 4;
-
-  // A set's bytes (at most kVectorBytes), each in all 16 lanes.
-  struct Lanes {
-    Lanes() = default;
-    explicit Lanes(const ByteSet& set) : count(std::min(set.bytes.size(), kVectorBytes)) {
-      for (std::size_t i = 0; i < count; ++i)
-        byte[i] = _mm_set1_epi8(static_cast<char>(set.bytes[i]));
-    }
-    // Whether each of 16 bytes is one of the set's.
-    __m128i In(__m128i block) const {
-      __m128i hits = _mm_cmpeq_epi8(block, byte[0]);
-      for (std::size_t i = 1; i < count; ++i)
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, byte[i]));
-      return hits;
-    }
-    std::size_t count = 0;
-    __m128i byte[kVectorBytes]{};
-  };
-
-  // Which of the 16 places from `at` on can begin a match, as bits.
-  int Hits(const char* at) const {
-    __m128i hits = firstLanes_.In(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    if (pairs_) {
-      const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-      hits = _mm_and_si128(hits, secondLanes_.In(seconds));
-    }
-    return _mm_movemask_epi8(hits);
-  }
-
-  // Next() for sets of a few bytes: the places before `last` 16 at a time,
-  // the last few in the 16 that end at `last` where those may be read.
-  const char* NextInBlocks(const char* floor, const char* from, const char* last,
-                           const char* end) const {
-    for (; last - from >= 16; from += 16) {
-      if (const int mask = Hits(from)) return from + __builtin_ctz(mask);
-    }
-    if (from < last && last - floor >= 16) {
-      const char* const block = last - 16;
-      const int mask = Hits(block) >> (from - block);
-      return mask ? from + __builtin_ctz(mask) : end;
-    }
-    return NextByTable(from, last, end);
-  }
-#endif
-
-  ByteSet first_;
-  ByteSet second_;
-  bool pairs_ = true;
-#ifdef __SSE2__
-  bool vector_ = false;
-  Lanes firstLanes_;
-  Lanes secondLanes_;
-#endif
-};
-
+// The search of one row, with `Scan` finding the places worth a look.
+template <typename Scan>
 class RowSearch {
  public:
   RowSearch(const CellQuery& query, int cols)
@@ -258,14 +127,13 @@ class RowSearch {
   bool utf8Possible_;
   bool cp1252Possible_;
   bool samePatterns_;
-  Starts starts_;
+  Scan starts_;
 };
 
-}  // namespace
-
-std::optional<CellPlace> FindCell(const CellGrid& grid, const CellQuery& query, int firstRow,
-                                  int cols, std::optional<CellPlace> after) {
-  RowSearch search(query, cols);
+template <typename Scan>
+std::optional<CellPlace> FindCellWith(const CellGrid& grid, const CellQuery& query, int firstRow,
+                                      int cols, std::optional<CellPlace> after) {
+  RowSearch<Scan> search(query, cols);
   const int rows = grid.RowCount();
   firstRow = std::max(firstRow, 0);
   if (search.Hopeless() || firstRow >= rows) return std::nullopt;
@@ -293,5 +161,27 @@ std::optional<CellPlace> FindCell(const CellGrid& grid, const CellQuery& query, 
   }
   return std::nullopt;
 }
+
+#if defined(__SSE2__)
+using FastestScan = sse2::StartScan;
+#else
+using FastestScan = scalar::StartScan;
+#endif
+
+constexpr FindKernel kKernels[] = {
+    {"scalar", &FindCellWith<scalar::StartScan>},
+#if defined(__SSE2__)
+    {"sse2", &FindCellWith<sse2::StartScan>},
+#endif
+};
+
+}  // namespace
+
+std::optional<CellPlace> FindCell(const CellGrid& grid, const CellQuery& query, int firstRow,
+                                  int cols, std::optional<CellPlace> after) {
+  return FindCellWith<FastestScan>(grid, query, firstRow, cols, after);
+}
+
+std::span<const FindKernel> FindKernels() { return kKernels; }
 
 }  // namespace listtrim

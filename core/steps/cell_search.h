@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,16 @@ struct CellPlace {
 // them finds the places worth a closer look.
 std::optional<CellPlace> FindCell(const CellGrid& grid, const CellQuery& query, int firstRow,
                                   int cols, std::optional<CellPlace> after);
+
+// Each way of finding this build has, as FindCell would find: the plain one,
+// which every target has, first; then those for the target's vector
+// instructions, of which FindCell uses the last. For the tests and
+// benchmarks, which hold every kernel to the same cases.
+struct FindKernel {
+  const char* name;
+  std::optional<CellPlace> (*find)(const CellGrid& grid, const CellQuery& query, int firstRow,
+                                   int cols, std::optional<CellPlace> after);
+};
+std::span<const FindKernel> FindKernels();
 
 }  // namespace listtrim

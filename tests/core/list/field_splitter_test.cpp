@@ -18,16 +18,24 @@ std::vector<std::string> ByTakeField(std::string_view line, std::size_t count) {
 
 constexpr char kCanary = '\x5a';
 
-// SplitFields into a target of exactly the room it may use, followed by
-// canary bytes that must stay untouched.
-std::vector<std::string> BySplitFields(const std::string& text, std::size_t count) {
+// Every kernel the build has, and SplitFields itself, which uses one of them.
+std::vector<SplitKernel> Splitters() {
+  std::vector<SplitKernel> all(SplitKernels().begin(), SplitKernels().end());
+  all.push_back({"SplitFields", &SplitFields});
+  return all;
+}
+
+// A split into a target of exactly the room it may use, followed by canary
+// bytes that must stay untouched.
+std::vector<std::string> BySplitFields(const SplitKernel& kernel, const std::string& text,
+                                       std::size_t count) {
   // The line in a buffer of its own size, so reading past it is caught by
   // the sanitizer build.
   const std::unique_ptr<char[]> line(new char[text.size()]);
   text.copy(line.get(), text.size());
   std::vector<char> out(text.size() + kSplitSlack + 32, kCanary);
   std::vector<std::size_t> ends(count, 999);
-  SplitFields(std::string_view(line.get(), text.size()), ';', ends, out.data());
+  kernel.split(std::string_view(line.get(), text.size()), ';', ends, out.data());
   for (std::size_t i = text.size() + kSplitSlack; i < out.size(); ++i) {
     EXPECT_EQ(out[i], kCanary) << "written past the room at " << i;
   }
@@ -70,10 +78,13 @@ const std::vector<std::string> kLines = {
 };
 
 TEST(SplitFields, GivesWhatTakeFieldGivesOnTheRulesCases) {
-  for (const std::string& line : kLines) {
-    for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{42}}) {
-      EXPECT_EQ(BySplitFields(line, count), ByTakeField(line, count))
-          << "'" << line << "', " << count << " fields";
+  for (const SplitKernel& kernel : Splitters()) {
+    SCOPED_TRACE(kernel.name);
+    for (const std::string& line : kLines) {
+      for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{42}}) {
+        EXPECT_EQ(BySplitFields(kernel, line, count), ByTakeField(line, count))
+            << "'" << line << "', " << count << " fields";
+      }
     }
   }
 }
@@ -96,8 +107,10 @@ TEST(SplitFields, GivesWhatTakeFieldGivesOnGeneratedLines) {
     for (std::size_t cut = 0; cut <= line.size(); cut += line.size() > 300 ? 37 : 1) {
       const std::string prefix = line.substr(0, cut);
       for (const std::size_t count : {std::size_t{8}, std::size_t{45}}) {
-        ASSERT_EQ(BySplitFields(prefix, count), ByTakeField(prefix, count))
-            << "line " << n << " cut at " << cut << ", " << count << " fields";
+        for (const SplitKernel& kernel : SplitKernels()) {
+          ASSERT_EQ(BySplitFields(kernel, prefix, count), ByTakeField(prefix, count))
+              << kernel.name << ": line " << n << " cut at " << cut << ", " << count << " fields";
+        }
       }
     }
   }

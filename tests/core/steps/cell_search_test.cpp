@@ -25,6 +25,13 @@ CellQuery Same(std::string_view text, bool matchCase = true) {
   return {PatternOf(text, matchCase), PatternOf(text, matchCase)};
 }
 
+// Every kernel the build has, and FindCell itself, which uses one of them.
+std::vector<FindKernel> Finders() {
+  std::vector<FindKernel> all(FindKernels().begin(), FindKernels().end());
+  all.push_back({"FindCell", &FindCell});
+  return all;
+}
+
 // Row 0 is the header, as after a load.
 void Fill(CellGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   grid.SetRowCount(static_cast<int>(rows.size()));
@@ -55,11 +62,14 @@ TEST(FindCell, StartsAfterTheCurrentCellAndWrapsRoundToIt) {
       {"wraps_from_the_last_row", CellPlace{0, 3}, CellPlace{1, 1}},
       {"from_an_empty_cell", CellPlace{5, 2}, CellPlace{7, 2}},
   };
-  for (const OrderCase& c : table) {
-    EXPECT_EQ(FindCell(grid, Same("pfad"), 1, 8, c.after), c.expected) << c.name;
+  for (const FindKernel& kernel : Finders()) {
+    SCOPED_TRACE(kernel.name);
+    for (const OrderCase& c : table) {
+      EXPECT_EQ(kernel.find(grid, Same("pfad"), 1, 8, c.after), c.expected) << c.name;
+    }
+    // The only match is the current cell: found again after a full round.
+    EXPECT_EQ(kernel.find(grid, Same("/c"), 1, 8, CellPlace{7, 2}), (CellPlace{7, 2}));
   }
-  // The only match is the current cell: found again after a full round.
-  EXPECT_EQ(FindCell(grid, Same("/c"), 1, 8, CellPlace{7, 2}), (CellPlace{7, 2}));
 }
 
 TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
@@ -93,8 +103,11 @@ TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
       {"case_kept", Same("AB"), std::nullopt},
       {"case_ignored", Same("AB", false), CellPlace{0, 1}},
   };
-  for (const Case& c : table) {
-    EXPECT_EQ(FindCell(grid, c.query, 1, 8, std::nullopt), c.expected) << c.name;
+  for (const FindKernel& kernel : Finders()) {
+    SCOPED_TRACE(kernel.name);
+    for (const Case& c : table) {
+      EXPECT_EQ(kernel.find(grid, c.query, 1, 8, std::nullopt), c.expected) << c.name;
+    }
   }
 }
 
@@ -178,8 +191,11 @@ TEST(FindCell, AgreesWithThePlainSearch) {
       after =
           CellPlace{static_cast<int>(random() % 8), 1 + static_cast<int>(random() % (rows - 1))};
     }
-    ASSERT_EQ(FindCell(grid, query, 1, 8, after), Reference(grid, query, 8, after))
-        << "round " << round;
+    const std::optional<CellPlace> expected = Reference(grid, query, 8, after);
+    for (const FindKernel& kernel : Finders()) {
+      ASSERT_EQ(kernel.find(grid, query, 1, 8, after), expected)
+          << kernel.name << ", round " << round;
+    }
   }
 }
 
