@@ -10,42 +10,6 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 constexpr char32_t kReplacement = 0xFFFD;
 
-char32_t Decode(std::string_view sequence) {
-  const auto at = [&sequence](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(sequence[i]));
-  };
-  switch (sequence.size()) {
-    case 1:
-      return at(0);
-    case 2:
-      return ((at(0) & 0x1F) << 6) | (at(1) & 0x3F);
-    case 3:
-      return ((at(0) & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F);
-    default:
-      return ((at(0) & 0x07) << 18) | ((at(1) & 0x3F) << 12) | ((at(2) & 0x3F) << 6) |
-             (at(3) & 0x3F);
-  }
-}
-
-void AppendUtf8(std::string& bytes, char32_t c) {
-  const auto byte = [&bytes](char32_t value) { bytes += static_cast<char>(value); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | (c >> 6));
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | (c >> 12));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | (c >> 18));
-    byte(0x80 | ((c >> 12) & 0x3F));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 QString FileNameText(std::string_view bytes) {
@@ -58,7 +22,7 @@ QString FileNameText(std::string_view bytes) {
       bytes.remove_prefix(1);
       continue;
     }
-    const char32_t c = Decode(bytes.substr(0, length));
+    const char32_t c = Utf8CodePoint(bytes.substr(0, length));
     if (QChar::requiresSurrogates(c)) {
       text += QChar(QChar::highSurrogate(c));
       text += QChar(QChar::lowSurrogate(c));

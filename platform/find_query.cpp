@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_text.h"
+#include "core/list/shown_text.h"
 
 namespace listtrim {
 namespace {
@@ -29,23 +29,18 @@ std::vector<char32_t> Variants(char32_t c, bool matchCase) {
   return variants;
 }
 
-std::string Utf8(char32_t c) {
-  const QByteArray bytes = QString::fromUcs4(&c, 1).toUtf8();
-  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 }  // namespace
 
 CellQuery FindQuery(const QString& text, bool matchCase) {
   CellQuery query;
   for (const char32_t c : text.toUcs4()) {
     std::vector<std::string>& utf8 = query.utf8.units.emplace_back();
-    for (const char32_t variant : Variants(c, matchCase)) utf8.push_back(Utf8(variant));
+    for (const char32_t variant : Variants(c, matchCase)) AppendUtf8(utf8.emplace_back(), variant);
 
     // Each byte shows one character there: every byte that shows as `c`.
     std::vector<std::string>& cp1252 = query.cp1252.units.emplace_back();
     for (int byte = 0; byte < 256; ++byte) {
-      const char32_t shown = Cp1252Char(static_cast<unsigned char>(byte)).unicode();
+      const char32_t shown = Cp1252Unit(static_cast<unsigned char>(byte));
       if (SameCharacter(c, shown, matchCase)) cp1252.emplace_back(1, static_cast<char>(byte));
     }
   }

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/list/cell_grid.h"
+#include "core/steps/cell_search.h"
+#include "platform/find_query.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {
@@ -68,6 +71,48 @@ TEST(DisplayText, ShowsOnlyTheStartOfAHugeCellWithoutBreakingACharacter) {
   // NOLINTNEXTLINE(bugprone-string-constructor): a 50 MB cell on purpose
   const std::string cp1252(50'000'000, '\xfc');
   EXPECT_EQ(DisplayText(cp1252), QString(kShownBytes, QChar(u'\u00FC')));
+}
+
+// The find reads a cell by the same rule as the screen: the text a cell
+// shows, sought as it stands, finds that cell. Were the two to differ on
+// whether some bytes are UTF-8, the text would be sought in the bytes of
+// the other encoding and not found. Bytes at the edges of what UTF-8
+// allows, each between two letters.
+TEST(DisplayText, TheFindFindsTheTextTheScreenShows) {
+  using namespace std::literals;
+  const std::string_view edges[] = {
+      "\xc2\x80"sv,
+      "\xc1\xbf"sv,
+      "\xdf\xbf"sv,
+      "\xe0\xa0\x80"sv,
+      "\xe0\x9f\xbf"sv,
+      "\xed\x9f\xbf"sv,
+      "\xed\xa0\x80"sv,
+      "\xed\xbf\xbf"sv,
+      "\xee\x80\x80"sv,
+      "\xef\xbf\xbe"sv,
+      "\xef\xbf\xbf"sv,
+      "\xef\xbb\xbf"sv,
+      "\xf0\x90\x80\x80"sv,
+      "\xf0\x8f\xbf\xbf"sv,
+      "\xf4\x8f\xbf\xbf"sv,
+      "\xf4\x90\x80\x80"sv,
+      "\xf5\x80\x80\x80"sv,
+      "\xc3"sv,
+      "\xe2\x82"sv,
+      "\x80\xbf"sv,
+      "\x81\x8d\x8f\x90\x9d"sv,
+      "\xfe\xff"sv,
+      "\0"sv,
+  };
+  for (const std::string_view edge : edges) {
+    const std::string cell = "a" + std::string(edge) + "b";
+    CellGrid grid(8, 120, 18);
+    grid.SetCell(3, 1, cell);
+    const QString shown = DisplayText(cell);
+    EXPECT_EQ(FindCell(grid, FindQuery(shown, true), 1, 8, std::nullopt), (CellPlace{3, 1}))
+        << testing::PrintToString(cell) << " shown as " << shown.toStdString();
+  }
 }
 
 }  // namespace
