@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -28,6 +27,7 @@
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/reference.h"
+#include "tests/support/through_grid.h"
 
 namespace {
 
@@ -74,32 +74,6 @@ void SaveAndCompare(const listtrim::CellGrid& grid, const std::vector<Row>& rows
   FUZZ_CHECK(ReadFile(OutputName()) == Saved(rows));
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const listtrim::Exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
-// Load, `cuts` cuts and save as the window runs them; the cuts stop once one
-// changes nothing, as every later one would change nothing either.
-void ThroughGrid(listtrim::ByteSource& source, int cuts, const std::string& target) {
-  listtrim::CellGrid grid(kShown, 120, 18);
-  listtrim::LoadList(grid, source);
-  for (int i = 0; i < cuts; ++i) {
-    std::vector<std::string> before;
-    before.reserve(static_cast<std::size_t>(grid.RowCount()));
-    for (int r = 0; r < grid.RowCount(); ++r) before.emplace_back(grid.Cell(kPathColumn, r));
-    listtrim::CutPathColumn(grid);
-    bool changed = false;
-    for (int r = 0; r < grid.RowCount(); ++r) changed |= grid.Cell(kPathColumn, r) != before[r];
-    if (!changed) break;
-  }
-  listtrim::SaveList(grid, target);
-}
-
 void CompareStreamed(std::string_view text) {
   const auto first = static_cast<unsigned char>(text.empty() ? 0 : text.front());
   const auto last = static_cast<unsigned char>(text.empty() ? 0 : text.back());
@@ -114,9 +88,11 @@ void CompareStreamed(std::string_view text) {
     std::ofstream(target, std::ios::binary | std::ios::trunc) << oldText;
   }
   listtrim::testing_support::FakeSource reference(text, reads, failAt);
-  const std::string expected = ErrorOf([&] { ThroughGrid(reference, cuts, OutputName()); });
+  const std::string expected =
+      listtrim::testing_support::ThroughGrid(reference, OutputName(), cuts);
   listtrim::testing_support::FakeSource source(text, reads, failAt);
-  const std::string actual = ErrorOf([&] { listtrim::StreamList(source, streamed, cuts); });
+  const std::string actual =
+      listtrim::testing_support::ErrorText([&] { listtrim::StreamList(source, streamed, cuts); });
   FUZZ_CHECK(actual == expected);
   FUZZ_CHECK(ReadFile(streamed) == ReadFile(OutputName()));
   FUZZ_CHECK(source.Closed() == reference.Closed());

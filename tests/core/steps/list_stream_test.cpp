@@ -28,6 +28,7 @@
 #include "tests/support/random_list.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/through_grid.h"
 
 namespace listtrim {
 namespace {
@@ -38,29 +39,10 @@ using testing_support::FewThreads;
 using testing_support::RandomList;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
+using testing_support::ThroughGrid;
 using testing_support::WriteFile;
 
 constexpr const char* kOldText = "old text\n";
-
-// The steps as the window runs them. Cuts stop once one changes nothing, as
-// every later one would change nothing either.
-std::string ThroughGrid(ByteSource& source, const std::string& target, int cuts,
-                        int rowLimit = kMaxListRows) {
-  return ErrorText([&] {
-    CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
-    LoadList(liste, source, nullptr, rowLimit);
-    for (int i = 0; i < cuts; ++i) {
-      std::vector<std::string> before;
-      before.reserve(static_cast<std::size_t>(liste.RowCount()));
-      for (int r = 0; r < liste.RowCount(); ++r) before.emplace_back(liste.Cell(kPathColumn, r));
-      CutPathColumn(liste);
-      bool changed = false;
-      for (int r = 0; r < liste.RowCount(); ++r) changed |= liste.Cell(kPathColumn, r) != before[r];
-      if (!changed) break;
-    }
-    SaveList(liste, target);
-  });
-}
 
 std::string Streamed(ByteSource& source, const std::string& target, int cuts,
                      int rowLimit = kMaxListRows) {
@@ -290,20 +272,27 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
 
 // A target with a second name is written in place, which needs the text's
 // length first: the list goes through a grid, with the same bytes, which the
-// other name then shows too.
+// other name then shows too, for any number of cuts (the grid stops cutting
+// once no path can change).
 TEST(ListStream, ATargetWrittenInPlaceGetsTheSameBytes) {
-  const std::string list = "Kopf;;;;;;;Pfad\nz;y;x;w;v;u;t;/s/r\r\n";
+  const std::string list =
+      "Kopf;;;;;;;/k/o/p/f\nz;y;x;w;v;u;t;/s/r\r\n;;;;;;;a/b/c/d/e\n;;;;;;;//\n;;;;;;;/\n"
+      ";;;;;;;ohne\n;;;;;;;\n";
   TempFolder folder;
   const std::string expected = folder / "expected.csv";
-  FakeSource reference(list);
-  ASSERT_EQ(ThroughGrid(reference, expected, 1), "no error");
   const std::string name = folder / "liste.csv";
   WriteFile(name, kOldText);
   std::filesystem::create_hard_link(name, folder / "link.csv");
-  FakeSource source(list);
-  EXPECT_EQ(Streamed(source, name, 1), "no error");
-  EXPECT_EQ(ReadFile(name), ReadFile(expected));
-  EXPECT_EQ(ReadFile(folder / "link.csv"), ReadFile(expected));
+  for (const int cuts : {0, 1, 2, 3, 5, 6, INT_MAX}) {
+    SCOPED_TRACE("cuts " + std::to_string(cuts));
+    FakeSource reference(list);
+    ASSERT_EQ(ThroughGrid(reference, expected, cuts), "no error");
+    WriteFile(name, kOldText);
+    FakeSource source(list);
+    EXPECT_EQ(Streamed(source, name, cuts), "no error");
+    EXPECT_EQ(ReadFile(name), ReadFile(expected));
+    EXPECT_EQ(ReadFile(folder / "link.csv"), ReadFile(expected));
+  }
 }
 
 }  // namespace
