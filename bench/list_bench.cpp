@@ -17,8 +17,8 @@
 #include "bench/sample_files.h"
 #include "bench/sample_list.h"
 #include "core/list/cell_grid.h"
-#include "core/steps/cut_history.h"
 #include "core/list/field_splitter.h"
+#include "core/steps/cut_history.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/reference.h"
 

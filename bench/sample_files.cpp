@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "bench/sample_list.h"
-#include "core/steps/list_steps.h"
 #include "core/read/text_file.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/reference.h"
 
 namespace listtrim::bench {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/read/block_reader.h"
 #include "core/os/errors.h"
+#include "core/read/block_reader.h"
 #include "core/read/text_file.h"
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/steps/list_steps.h"
 #include "core/read/text_file.h"
+#include "core/steps/list_steps.h"
 
 namespace listtrim {
 
