@@ -4,6 +4,8 @@
 // in memory.
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +22,7 @@
 #include "core/list/field_splitter.h"
 #include "core/steps/cut_history.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/list_stream.h"
 #include "tests/support/reference.h"
 
 namespace listtrim::bench {
@@ -250,6 +253,40 @@ void BM_SaveList(benchmark::State& state) {
   state.counters["KB/write"] = writeCalls > 0 ? written / writeCalls / 1e3 : 0;
 }
 BENCHMARK(BM_SaveList)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The batch mode's one pass: load, one cut and save of every line, with the
+// lines split, cut and joined on the spare cores. The target is a stream in
+// memory, emptied between runs, so that the disk's flush is not timed.
+void BM_StreamList(benchmark::State& state) {
+  const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
+  const int fd = ::memfd_create("listtrim-bench-stream", MFD_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("no memfd");
+    return;
+  }
+  const std::string target = "/dev/fd/" + std::to_string(fd);
+  off_t written = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    InputFile file(list.path);
+    StreamList(file, target, 1);
+
+    state.PauseTiming();
+    written = ::lseek(fd, 0, SEEK_CUR);
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("truncate");
+    state.ResumeTiming();
+  }
+  ::close(fd);
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["rows"] = Counter(runs * list.rows, Counter::kIsRate);
+  state.counters["MB"] = Counter(runs * Megabytes(list.bytes), Counter::kIsRate);
+  state.counters["out_MB"] = Megabytes(static_cast<std::uint64_t>(written));
+  state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
+}
+BENCHMARK(BM_StreamList)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace listtrim::bench
