@@ -30,6 +30,7 @@ namespace listtrim {
 // (the header). A save writes exactly the shown fields of every row.
 inline constexpr char kListSeparator = ';';
 inline constexpr char kQuote = '"';
+inline constexpr char kLineFeed = '\n';
 inline constexpr char kEndOfInput = 26;
 inline constexpr int kListFields = 42;
 inline constexpr int kShownColumns = 8;
@@ -77,7 +78,7 @@ void PutSavedLine(const char* bytes, std::span<const std::size_t> ends, Out& out
     out.Byte(c + 1 < static_cast<std::size_t>(kShownColumns) ? kListSeparator : '\r');
     begin = end;
   }
-  out.Byte('\n');
+  out.Byte(kLineFeed);
 }
 
 // Writes the saved line of such a row to `to`, which needs room for its

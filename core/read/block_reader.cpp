@@ -16,7 +16,7 @@ constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 const char* FindEnd(const char* data, std::size_t from, std::size_t to) {
   while (const void* found = std::memchr(data + from, kEndOfInput, to - from)) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (at == 0 || data[at - 1] == '\n') return data + at;
+    if (at == 0 || data[at - 1] == kLineFeed) return data + at;
     from = at + 1;
   }
   return nullptr;
@@ -53,7 +53,7 @@ void BlockReader::Fill(LineBlock& block) {
       size = lineEnd = static_cast<std::size_t>(stop - data);
       break;
     }
-    if (const void* feed = ::memrchr(data + size, '\n', n)) {
+    if (const void* feed = ::memrchr(data + size, kLineFeed, n)) {
       lineEnd = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
     }
     size += n;

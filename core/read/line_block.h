@@ -32,7 +32,7 @@ void ForEachLine(const LineBlock& block, Take&& take) {
   const char* p = block.input.data();
   const char* const end = p + block.size;
   while (p < end) {
-    const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const void* feed = std::memchr(p, kLineFeed, static_cast<std::size_t>(end - p));
     const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
     take(LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr));
     p = feed ? lineEnd + 1 : end;
