@@ -1,34 +1,23 @@
 #include "core/list/field_splitter.h"
 
-#include "core/list/field_scan_scalar.h"
-#include "core/list/split_loop.h"
+#include <iterator>
 
-// The kernels this target has: the plain one everywhere, SSE2 on x86-64,
-// where SplitFields uses it.
-#if defined(__SSE2__)
-#include "core/list/field_scan_sse2.h"
-#endif
+#include "core/list/split_kernels.h"
 
 namespace listtrim {
 namespace {
 
-#if defined(__SSE2__)
-using FastestScan = sse2::FieldScan;
-#else
-using FastestScan = scalar::FieldScan;
-#endif
-
 constexpr SplitKernel kKernels[] = {
-    {"scalar", &SplitFieldsWith<scalar::FieldScan>},
+    {"scalar", &scalar::SplitFields},
 #if defined(__SSE2__)
-    {"sse2", &SplitFieldsWith<sse2::FieldScan>},
+    {"sse2", &sse2::SplitFields},
 #endif
 };
 
 }  // namespace
 
 void SplitFields(std::string_view line, char separator, std::span<std::size_t> ends, char* out) {
-  SplitFieldsWith<FastestScan>(line, separator, ends, out);
+  kKernels[std::size(kKernels) - 1].split(line, separator, ends, out);
 }
 
 std::span<const SplitKernel> SplitKernels() { return kKernels; }
