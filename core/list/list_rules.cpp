@@ -51,8 +51,8 @@ std::string_view LineText(std::string_view piece, std::string& scratch) {
 }
 
 std::size_t CutLength(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash;
+  const void* slash = ::memrchr(path.data(), '/', path.size());
+  return slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) : 0;
 }
 
 std::size_t CutLength(std::string_view path, int cuts) {

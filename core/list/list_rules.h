@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,27 @@ void PutSavedLine(const char* bytes, std::span<const std::size_t> ends, Out& out
 // Writes the saved line of such a row to `to`, which needs room for its
 // SavedLineLength(), and returns that length.
 std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends, char* to);
+
+// The same, faster for short fields, for rows in a buffer with room to
+// spare: moves 16 bytes at a time, so it reads up to 15 bytes past a
+// field's end and writes up to 15 past the line's.
+inline std::size_t WriteSavedLineWithSlack(const char* bytes, std::span<const std::size_t> ends,
+                                           char* to) {
+  struct InSixteens {
+    void Field(const char* from, std::size_t size) {
+      if (size > 64) {
+        std::memcpy(at, from, size);
+      } else {
+        for (std::size_t i = 0; i < size; i += 16) std::memcpy(at + i, from + i, 16);
+      }
+      at += size;
+    }
+    void Byte(char c) { *at++ = c; }
+    char* at;
+  } out{to};
+  PutSavedLine(bytes, ends, out);
+  return static_cast<std::size_t>(out.at - to);
+}
 
 // The saved line of a row without fields, as a grid's empty rows give.
 std::string EmptySavedLine();

@@ -42,9 +42,10 @@ void CutAndJoin(StreamJob& job, int cuts) {
   std::size_t used = 0;
   job.rows = 0;
   ForEachLine(job.lines, [&](std::string_view line) {
-    // The fields take no more than the line.
+    // The fields take no more than the line, and each copy's overrun no
+    // more than the splitter's slack.
     if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
-    const std::size_t room = SavedLineLength(line.size());
+    const std::size_t room = SavedLineLength(line.size()) + kSplitSlack;
     if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
     SplitFields(line, kListSeparator, ends, fields.data());
     const std::size_t pathBegin = ends[kPathColumn - 1];
@@ -52,7 +53,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
       const std::string_view path(fields.data() + pathBegin, ends[kPathColumn] - pathBegin);
       ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
-    used += WriteSavedLine(fields.data(), ends, job.text.data() + used);
+    used += WriteSavedLineWithSlack(fields.data(), ends, job.text.data() + used);
     ++job.rows;
   });
   job.size = used;

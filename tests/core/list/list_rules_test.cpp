@@ -43,7 +43,7 @@ TEST(ListRules, CutsDropTheLastSlashAndWhatFollows) {
 // Fields of every length a short-field copy treats apart (none, 1 to 3, 4
 // to 7, 8 to 15, 16 to 64, longer), each byte its own, one after another:
 // the saved line holds them whole, empty fields where the row has fewer,
-// and nothing is written past its length.
+// and nothing is written past its length (or its slack).
 TEST(ListRules, ASavedLineHoldsItsFieldsWhole) {
   for (std::size_t length = 0; length < 140; ++length) {
     std::string bytes;
@@ -63,6 +63,13 @@ TEST(ListRules, ASavedLineHoldsItsFieldsWhole) {
     ASSERT_EQ(size, SavedLineLength(bytes.size()));
     ASSERT_EQ(std::string_view(out.data(), size), expected) << "length " << length;
     ASSERT_EQ(std::string(out.data() + size, 16), std::string(16, '\x7f'));
+
+    // From a buffer with 15 bytes to spare, into one with as many.
+    bytes.resize(bytes.size() + 15, '\x7e');
+    out.assign(SavedLineLength(ends.back()) + 15 + 16, '\x7f');
+    ASSERT_EQ(WriteSavedLineWithSlack(bytes.data(), ends, out.data()), size);
+    ASSERT_EQ(std::string_view(out.data(), size), expected) << "length " << length;
+    ASSERT_EQ(std::string(out.data() + size + 15, 16), std::string(16, '\x7f'));
   }
   EXPECT_EQ(EmptySavedLine(), ";;;;;;;\r\n");
 }
