@@ -14,9 +14,9 @@ namespace listtrim {
 
 // What one cut of the path column took off its rows: a cut only ever leaves
 // a prefix of each path (see CutLength), so the row's old text is the new
-// one followed by what was taken. The taken bytes of all rows lie one after the other in
-// large pieces that are never moved, their lengths in a few bytes each: no
-// heap string per row, and no copy as the record grows.
+// one followed by what was taken. The taken bytes of all rows lie one after
+// the other in large pieces that are never moved, their lengths in a few
+// bytes each: no heap string per row, and no copy as the record grows.
 class CutRecord {
  public:
   // Room for the lengths of `rows` rows, most of which take one byte.
