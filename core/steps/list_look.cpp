@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/read/text_file.h"
+#include "core/list/list_rules.h"
 #include "core/steps/list_steps.h"
 
 namespace listtrim {
@@ -21,7 +21,7 @@ std::string_view ReadPart(std::string_view head) {
   std::size_t begin = 0;
   while (begin < head.size()) {
     if (head[begin] == kEndOfInput) return head.substr(0, begin);
-    const std::size_t end = head.find('\n', begin);
+    const std::size_t end = head.find(kLineFeed, begin);
     if (end == std::string_view::npos) break;
     begin = end + 1;
   }
@@ -49,7 +49,7 @@ ListLook LookOfList(std::string_view head) {
   // The first lines, the last of them maybe cut off by the head's end.
   std::size_t end = 0;
   for (int line = 0; line < kLookLines && end != std::string_view::npos; ++line) {
-    end = read.find('\n', end);
+    end = read.find(kLineFeed, end);
     if (end != std::string_view::npos) ++end;
   }
   const std::string_view lines = read.substr(0, end);
