@@ -21,6 +21,20 @@ constexpr char kSeparator = ';';
 // A few fields more than the load takes off a line, to see the empty tail.
 constexpr std::size_t kFields = 45;
 
+// One kernel's fields of `text` against the reference's.
+void CheckKernel(const listtrim::SplitKernel& kernel, std::string_view text, char separator,
+                 const std::vector<std::string>& expected) {
+  std::vector<char> out(text.size() + listtrim::kSplitSlack);
+  std::vector<std::size_t> ends(kFields);
+  kernel.split(text, separator, ends, out.data());
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < kFields; ++i) {
+    FUZZ_CHECK(begin <= ends[i] && ends[i] <= text.size());
+    FUZZ_CHECK(std::string_view(out.data() + begin, ends[i] - begin) == expected[i]);
+    begin = ends[i];
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,15 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(line.data(), line.size());
   const std::vector<std::string> expected = listtrim::reference::Fields(text, kFields, separator);
   for (const listtrim::SplitKernel& kernel : listtrim::SplitKernels()) {
-    std::vector<char> out(line.size() + listtrim::kSplitSlack);
-    std::vector<std::size_t> ends(kFields);
-    kernel.split(text, separator, ends, out.data());
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < kFields; ++i) {
-      FUZZ_CHECK(begin <= ends[i] && ends[i] <= line.size());
-      FUZZ_CHECK(std::string_view(out.data() + begin, ends[i] - begin) == expected[i]);
-      begin = ends[i];
-    }
+    CheckKernel(kernel, text, separator, expected);
   }
   return 0;
 }

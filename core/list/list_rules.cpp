@@ -75,7 +75,7 @@ std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends,
 
 std::string EmptySavedLine() {
   std::string line(SavedLineLength(0), '\0');
-  WriteSavedLine(nullptr, {}, line.data());
+  WriteSavedLine("", {}, line.data());
   return line;
 }
 

@@ -118,6 +118,34 @@ TEST(CellGrid, WritesTextsViewedFromTheGridItself) {
   EXPECT_EQ(grid.Cell(3, 0), "a much longer text");
 }
 
+// The texts of a row's record, read many at once through its ends as a
+// save reads them, are its cells; its saved line holds them and nothing is
+// written past its length (the bytes after it are watched).
+void ExpectRecordReadsAsCells(const CellGrid& grid, int row) {
+  const RowRecord record = grid.Record(row);
+  std::vector<std::size_t> ends;
+  for (const std::size_t columns : {std::size_t{1}, std::size_t{45}, std::size_t{8}}) {
+    ends.assign(columns, 0);
+    ends.resize(record.Ends(columns, ends.data()));
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t begin = c == 0 || c > ends.size() ? 0 : ends[c - 1];
+      const std::string_view read =
+          c < ends.size() ? std::string_view(record.Bytes() + begin, ends[c] - begin) : "";
+      ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
+    }
+  }
+  std::string saved;
+  for (int c = 0; c < kShownColumns; ++c) {
+    saved += grid.Cell(c, row);
+    saved += c + 1 < kShownColumns ? ";" : "\r\n";
+  }
+  const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
+  std::vector<char> out(length + 16, '\x7f');
+  ASSERT_EQ(WriteSavedLine(record.Bytes(), ends, out.data()), length) << row;
+  ASSERT_EQ(std::string_view(out.data(), length), saved) << row;
+  ASSERT_EQ(std::string(out.data() + length, 16), std::string(16, '\x7f'));
+}
+
 // Any mix of writes reads back like a plain map of cells, also when texts
 // outgrow the record's number width and old records are compacted away.
 TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
@@ -154,33 +182,8 @@ TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
   }
   // A row's record gives a reader of many texts at once the same texts,
   // whatever its number width, and a save's line of them stays within its
-  // length (the bytes after it are watched).
-  std::vector<char> out;
-  std::vector<std::size_t> ends;
-  for (int row = 0; row < 41; ++row) {
-    const RowRecord record = grid.Record(row);
-    for (const std::size_t columns : {std::size_t{1}, std::size_t{8}, std::size_t{45}}) {
-      ends.assign(columns, 0);
-      ends.resize(record.Ends(columns, ends.data()));
-      for (std::size_t c = 0; c < columns; ++c) {
-        const std::size_t begin = c == 0 || c > ends.size() ? 0 : ends[c - 1];
-        const std::string_view read =
-            c < ends.size() ? std::string_view(record.Bytes() + begin, ends[c] - begin) : "";
-        ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
-      }
-    }
-    ends.resize(std::min<std::size_t>(ends.size(), kShownColumns));
-    std::string saved;
-    for (int c = 0; c < kShownColumns; ++c) {
-      saved += grid.Cell(c, row);
-      saved += c + 1 < kShownColumns ? ";" : "\r\n";
-    }
-    const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
-    out.assign(length + 16, '\x7f');
-    ASSERT_EQ(WriteSavedLine(record.Bytes(), ends, out.data()), length) << row;
-    ASSERT_EQ(std::string_view(out.data(), length), saved) << row;
-    ASSERT_EQ(std::string(out.data() + length, 16), std::string(16, '\x7f'));
-  }
+  // length.
+  for (int row = 0; row < 41; ++row) ASSERT_NO_FATAL_FAILURE(ExpectRecordReadsAsCells(grid, row));
   // Far more than this was written; abandoned records must have been reclaimed.
   std::size_t live = 0;
   for (const auto& entry : expected) live += entry.second.size() + 8;

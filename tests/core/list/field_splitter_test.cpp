@@ -89,6 +89,13 @@ TEST(SplitFields, GivesWhatTakeFieldGivesOnTheRulesCases) {
   }
 }
 
+void ExpectEveryKernelSplitsAsTakeField(const std::string& line, std::size_t count) {
+  const std::vector<std::string> expected = ByTakeField(line, count);
+  for (const SplitKernel& kernel : SplitKernels()) {
+    ASSERT_EQ(BySplitFields(kernel, line, count), expected) << kernel.name;
+  }
+}
+
 // Random lines over the bytes that matter (quotes, separators, blanks, CR,
 // NUL, high bytes) and ordinary ones, every prefix of each, so that fields
 // and line ends fall on every position of the vector steps.
@@ -107,10 +114,8 @@ TEST(SplitFields, GivesWhatTakeFieldGivesOnGeneratedLines) {
     for (std::size_t cut = 0; cut <= line.size(); cut += line.size() > 300 ? 37 : 1) {
       const std::string prefix = line.substr(0, cut);
       for (const std::size_t count : {std::size_t{8}, std::size_t{45}}) {
-        for (const SplitKernel& kernel : SplitKernels()) {
-          ASSERT_EQ(BySplitFields(kernel, prefix, count), ByTakeField(prefix, count))
-              << kernel.name << ": line " << n << " cut at " << cut << ", " << count << " fields";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryKernelSplitsAsTakeField(prefix, count))
+            << "line " << n << " cut at " << cut << ", " << count << " fields";
       }
     }
   }
