@@ -21,6 +21,7 @@
 #include "tests/support/error_text.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/varied_text.h"
 
 namespace listtrim {
 namespace {
@@ -30,17 +31,10 @@ using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::ScopedMount;
 using testing_support::TempFolder;
+using testing_support::VariedText;
 using testing_support::WriteFile;
 
 constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buffer
-
-// Bytes that differ from text to text and from place to place, so that a
-// piece written twice, left out or out of order shows.
-std::string Text(std::size_t size, std::size_t seed) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
-  return text;
-}
 
 // Texts of every size around the buffer's, written to a new file and over an
 // existing one in place: the file holds exactly their bytes in order.
@@ -67,10 +61,10 @@ TEST(OutputFile, WritesEveryTextWholeAndInOrder) {
         std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
       }
       std::string expected;
-      for (std::size_t i = 0; i < c.sizes.size(); ++i) expected += Text(c.sizes[i], i);
+      for (std::size_t i = 0; i < c.sizes.size(); ++i) expected += VariedText(c.sizes[i], i);
       const std::string error = ErrorText([&] {
         OutputFile file(name, expected.size());
-        for (std::size_t i = 0; i < c.sizes.size(); ++i) file.Write(Text(c.sizes[i], i));
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) file.Write(VariedText(c.sizes[i], i));
         file.Close();
       });
       ASSERT_EQ(error, "no error");
@@ -106,7 +100,7 @@ class InPlaceTest : public testing::TestWithParam<const char*> {
   std::unique_ptr<ScopedMount> mount_;
   std::filesystem::path place_;
   std::string name_;
-  const std::string earlier_ = Text(kBuffer + 100, 9);
+  const std::string earlier_ = VariedText(kBuffer + 100, 9);
 };
 
 // The file systems of a fixed size.
@@ -115,7 +109,7 @@ class SmallDiskTest : public InPlaceTest {};
 TEST_P(SmallDiskTest, AFullDiskIsFoundBeforeTheFirstOldByteIsOverwritten) {
   const std::string error = ErrorText([&] {
     OutputFile file(name_, 16 * kBuffer);
-    for (int i = 0; i < 16; ++i) file.Write(Text(kBuffer, 3));
+    for (int i = 0; i < 16; ++i) file.Write(VariedText(kBuffer, 3));
     file.Close();
   });
   EXPECT_EQ(error, "Zu wenig Speicherplatz");
@@ -133,7 +127,7 @@ TEST_P(InPlaceTest, LeftOffAnywhereLeavesTheFileAsItWas) {
     {
       OutputFile file(name_, 4 * kBuffer);
       ASSERT_EQ(file.WrittenBy(), Route::kInPlace);
-      file.Write(Text(size, 1));
+      file.Write(VariedText(size, 1));
     }
     EXPECT_TRUE(ReadFile(name_) == earlier_) << "the file differs from the old one";
     EXPECT_EQ(std::filesystem::file_size(name_), earlier_.size());
@@ -144,7 +138,7 @@ TEST_P(InPlaceTest, LeftOffAnywhereLeavesTheFileAsItWas) {
 TEST_P(InPlaceTest, AFileGrowsAndShrinksToExactlyTheNewText) {
   for (const std::size_t size : {3 * kBuffer + 17, std::size_t{10}}) {
     SCOPED_TRACE(size);
-    const std::string text = Text(size, size);
+    const std::string text = VariedText(size, size);
     OutputFile file(name_, size);
     file.Write(text);
     file.Close();
@@ -173,7 +167,7 @@ TEST(OutputFile, AReplacementLeftOffLeavesNothing) {
   {
     OutputFile file(name, 3 * kBuffer);
     EXPECT_EQ(file.WrittenBy(), Route::kReplace);
-    file.Write(Text(3 * kBuffer, 2));
+    file.Write(VariedText(3 * kBuffer, 2));
   }
   EXPECT_EQ(ReadFile(name), "earlier");
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"list.csv"});
@@ -186,7 +180,7 @@ TEST(OutputFile, AStreamLeftNonBlockingGetsEveryByte) {
   int pipe[2] = {-1, -1};
   ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
   ASSERT_EQ(::fcntl(pipe[1], F_SETFL, ::fcntl(pipe[1], F_GETFL) | O_NONBLOCK), 0);
-  const std::string text = Text(3 * kBuffer + 5, 4);
+  const std::string text = VariedText(3 * kBuffer + 5, 4);
   std::string arrived;
   std::thread reader([&] {
     char buffer[16384];

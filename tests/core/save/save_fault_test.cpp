@@ -25,6 +25,7 @@
 #include "core/save/output_file.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/in_child.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
@@ -151,25 +152,10 @@ std::string Joined(const CellGrid& liste) {
 // Saves in a child process, so that a signal can end it; returns the
 // message, "no error", or "signal N" when the signal ended the child.
 std::string SaveInChild(const CellGrid& liste, const std::string& name, const Fault& f) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
+  return testing_support::TextFromChild([&] {
     const FaultyCalls calls(f);
-    const std::string text = testing_support::ErrorText([&] { SaveList(liste, name); });
-    const bool written = ::write(pipe[1], text.data(), text.size()) == ssize_t(text.size());
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+    return testing_support::ErrorText([&] { SaveList(liste, name); });
+  });
 }
 
 enum class Kept { kOld, kNew };

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "core/save/output_file.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/in_child.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
@@ -139,24 +139,9 @@ TEST_F(SaveListTest, RefusesNamesThatCannotBeAFile) {
 // Runs SaveList in a child process without root's rights, so that folder
 // permissions hold also when the tests run as root. Returns the error text.
 std::string SaveUnprivileged(const CellGrid& liste, const std::string& name) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
-    const std::string text = SaveError(liste, name);
-    const bool written = ::write(pipe[1], text.data(), text.size()) == ssize_t(text.size());
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+  return testing_support::TextFromChild(
+      [] { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); },
+      [&] { return SaveError(liste, name); });
 }
 
 TEST_F(SaveListTest, AFolderThatRefusesNewFiles) {

@@ -16,6 +16,7 @@
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/varied_text.h"
 #include "tests/support/watched_new.h"
 
 namespace listtrim {
@@ -27,23 +28,16 @@ using testing_support::largestAllocation;
 using testing_support::Names;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
+using testing_support::VariedText;
 using testing_support::watchingAllocations;
 using testing_support::WriteFile;
 
 constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buffer
 
-// Bytes that differ from place to place, so that a piece written twice,
-// left out or out of order shows.
-std::string Text(std::size_t size, std::size_t seed) {
-  std::string text(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('!' + (i * 7 + seed) % 90);
-  return text;
-}
-
 TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
   TempFolder folder;
   CellGrid liste(8, 120, 18);
-  const std::string cell = Text(16 * kBuffer, 1);
+  const std::string cell = VariedText(16 * kBuffer, 1);
   liste.SetRowCount(2);
   liste.SetCell(3, 1, cell);
   largestAllocation = 0;
@@ -64,7 +58,7 @@ TEST(OutputFile, RunningOutOfMemoryAnywhereLeavesAWholeFile) {
   liste.SetRowCount(3);
   liste.SetCell(0, 0, "Kopf");
   liste.SetCell(7, 1, "a/b");
-  const std::string huge = Text(2 * kBuffer, 3);  // a line larger than the buffer
+  const std::string huge = VariedText(2 * kBuffer, 3);  // a line larger than the buffer
   liste.SetCell(2, 2, huge);
   const std::string saved = "Kopf;;;;;;;\r\n;;;;;;;a/b\r\n;;" + huge + ";;;;;\r\n";
   const std::string earlier = "earlier list\r\n";
