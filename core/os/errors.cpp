@@ -41,6 +41,16 @@ std::string EInOutError::MessageFor(int code) {
       return "Zu wenig Speicherplatz";
     case io_code::kInvalidNumericInput:
       return "Ungültige numerische Eingabe";
+    case io_code::kWriteProtected:
+      return "Das Gerät nimmt keine Daten an";
+    case io_code::kNotReady:
+      return "Das Gerät ist nicht bereit";
+    case io_code::kBrokenPipe:
+      return "Der Leser am anderen Ende der Pipe hat sie geschlossen";
+    case io_code::kFileTooLarge:
+      return "Die Grenze für die Dateigröße ist erreicht";
+    case io_code::kIsFolder:
+      return "Ist ein Ordner";
     default:
       return "E/A-Fehler " + std::to_string(code);
   }

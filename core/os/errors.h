@@ -18,9 +18,10 @@ class Exception : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A failed file operation. The code follows the file layer's numbering: 2 to 5
-// are the operating system's (file not found, path not found, too many open
-// files, access denied), 100 and up the layer's own (101: disk full).
+// A failed file operation. The code follows the file layer's numbering: below
+// 100 and from 109 on the operating system's (file not found, path not found,
+// too many open files, access denied, ...), 100 to 106 the layer's own (101:
+// disk full).
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
@@ -65,11 +66,16 @@ inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
+inline constexpr int kWriteProtected = 19;  // a device that takes no bytes
+inline constexpr int kNotReady = 21;        // no device behind the name
 inline constexpr int kWriteFault = 29;
 inline constexpr int kReadFault = 30;
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kInvalidNumericInput = 106;
+inline constexpr int kBrokenPipe = 109;    // the reader of a pipe went away
+inline constexpr int kFileTooLarge = 223;  // beyond the file-size limit (ulimit -f)
+inline constexpr int kIsFolder = 267;      // a folder where a file is wanted
 }  // namespace io_code
 
 }  // namespace listtrim

@@ -68,8 +68,19 @@ int SystemError::IoCode(int fallback) const {
       return io_code::kAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return io_code::kDiskFull;
+    case EFBIG:
+      return io_code::kFileTooLarge;
+    case EPIPE:
+      return io_code::kBrokenPipe;
+    case ENXIO:
+    case ENODEV:
+      // No device behind the name (a terminal that is not there, a socket).
+      return io_code::kNotReady;
+    case EINVAL:
+    case EBADF:
+      // A write to what is unsuitable for writing.
+      return call == Call::kWrite ? io_code::kWriteProtected : fallback;
     default:
       return fallback;
   }

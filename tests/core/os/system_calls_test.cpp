@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "core/os/errors.h"
 
 namespace listtrim {
 namespace {
@@ -43,6 +46,32 @@ TEST(SystemCalls, ASignalInTheMiddleOfAReadIsNoFailure) {
   ASSERT_TRUE(n.Ok()) << "failed with " << n.Error().code;
   EXPECT_EQ(*n, 1u);
   EXPECT_EQ(byte, 'x');
+}
+
+// What the system's codes say in the file layer's terms, where a shell's
+// filter meets them: each its own text, none a bare number.
+TEST(SystemError, GivesEachFiltersFailureItsOwnIoCode) {
+  struct Case {
+    os::Call call;
+    int code;
+    int ioCode;
+  };
+  const Case cases[] = {
+      {os::Call::kWrite, EFBIG, io_code::kFileTooLarge},
+      {os::Call::kWrite, EPIPE, io_code::kBrokenPipe},
+      {os::Call::kWrite, ENOSPC, io_code::kDiskFull},
+      {os::Call::kWrite, EINVAL, io_code::kWriteProtected},
+      {os::Call::kWrite, EBADF, io_code::kWriteProtected},
+      {os::Call::kOpen, ENXIO, io_code::kNotReady},
+      {os::Call::kOpen, ENODEV, io_code::kNotReady},
+      {os::Call::kRead, EINVAL, io_code::kReadFault},
+      {os::Call::kWrite, EIO, io_code::kWriteFault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int fallback = c.call == os::Call::kRead ? io_code::kReadFault : io_code::kWriteFault;
+    EXPECT_EQ((os::SystemError{c.call, c.code}.IoCode(fallback)), c.ioCode);
+  }
 }
 
 }  // namespace

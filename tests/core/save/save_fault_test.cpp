@@ -211,8 +211,8 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        Kept::kOld},
       {"file-size-limit",
        {.failAtByte = kMiB, .writeError = EFBIG},
-       "Zu wenig Speicherplatz",
-       "Zu wenig Speicherplatz",
+       "Die Grenze für die Dateigröße ist erreicht",
+       "Die Grenze für die Dateigröße ist erreicht",
        Kept::kOld,
        Kept::kOld},
       {"signal-in-the-first-write",
@@ -493,9 +493,9 @@ TEST(SaveInPlace, IsRefusedWhenNoPlaceHasRoomForTheCopy) {
   EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{"other-name.csv"});
 }
 
-// With a file-size limit the save fails with a German text instead of
-// ending the program, on either route.
-TEST(SaveFileSizeLimit, IsAFullDisk) {
+// With a file-size limit the save fails with a German text that names the
+// limit instead of ending the program, on either route.
+TEST(SaveFileSizeLimit, FailsTheSaveWithItsOwnText) {
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "replace");
     TempFolder folder;
@@ -510,7 +510,7 @@ TEST(SaveFileSizeLimit, IsAFullDisk) {
       const rlimit limit{64 << 10, 64 << 10};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
-      ::_exit(error == "Zu wenig Speicherplatz" ? 0 : 1);
+      ::_exit(error == "Die Grenze für die Dateigröße ist erreicht" ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
