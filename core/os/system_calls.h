@@ -128,6 +128,11 @@ enum class OpenFor : std::uint8_t {
   kCreating,  // a new file of that name, to read and write; fails where the name is taken
   kFolder,    // a folder, for calls relative to it; one that may be searched
               // but not listed is opened too
+  // Any existing file, to read or to write as a stream, as a shell opens a
+  // redirection: the open waits for a FIFO's other end (a signal noted by a
+  // SaveSignalGuard ends the wait), and a file is neither created nor cut.
+  kStreamIn,
+  kStreamOut,
 };
 
 // What the system says of a file.
@@ -139,6 +144,10 @@ struct FileFacts {
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
   std::uint32_t permissions = 0;  // the permission bits, 07777 at most
+  // Which file it is: two handles with the same device and inode are open on
+  // the same file, whatever names led to it.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // For FactsAt: a symbolic link itself, or what it leads to.

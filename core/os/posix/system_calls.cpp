@@ -80,6 +80,15 @@ Result<Handle> Open(Handle folder, const char* name, OpenFor what, std::uint32_t
       Blocking(*fd);
       return HandleOf(*fd);
     }
+    case OpenFor::kStreamIn:
+    case OpenFor::kStreamOut: {
+      const auto fd = Retried(Call::kOpen, Wait::kEndless, [&] {
+        return ::openat(at, name,
+                        (what == OpenFor::kStreamIn ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY);
+      });
+      if (!fd) return fd.Error();
+      return HandleOf(*fd);
+    }
     case OpenFor::kCreating: {
       const auto fd = open(O_RDWR | O_CREAT | O_EXCL);
       if (!fd) return fd.Error();
@@ -190,6 +199,8 @@ FileFacts FactsOf(const struct stat& info) {
   facts.owner = info.st_uid;
   facts.group = info.st_gid;
   facts.permissions = info.st_mode & 07777;
+  facts.device = static_cast<std::uint64_t>(info.st_dev);
+  facts.inode = static_cast<std::uint64_t>(info.st_ino);
   return facts;
 }
 
