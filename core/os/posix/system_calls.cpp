@@ -3,20 +3,26 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/os/save_signals.h"
@@ -325,7 +331,55 @@ void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
 
 void AdviseHugePages(void* pages, std::size_t size) { ::madvise(pages, size, MADV_HUGEPAGE); }
 
-std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+// What a helper's work needs beside its stack: the blocks it is given and a
+// little more.
+constexpr std::uint64_t kThreadWorkRoom = std::uint64_t{4} << 20;
+
+// The bytes of address space this process may still map under its limit
+// (ulimit -v); none when there is no limit.
+std::optional<std::uint64_t> AddressSpaceLeft() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  // The first number of statm: the pages mapped now.
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::array<char, 128> text{};
+  const ssize_t length = ::read(fd, text.data(), text.size() - 1);
+  ::close(fd);
+  std::uint64_t pages = 0;
+  if (length <= 0 || std::from_chars(text.data(), text.data() + length, pages).ec != std::errc()) {
+    return std::nullopt;
+  }
+  const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+}
+
+// The stack a new thread gets.
+std::uint64_t ThreadStackSize() {
+  constexpr std::uint64_t kUsual = std::uint64_t{8} << 20;
+  pthread_attr_t attributes;
+  if (::pthread_getattr_default_np(&attributes) != 0) return kUsual;
+  std::size_t size = 0;
+  const bool known = ::pthread_attr_getstacksize(&attributes, &size) == 0;
+  ::pthread_attr_destroy(&attributes);
+  return known && size > 0 ? size : kUsual;
+}
+
+// Under a memory limit (ulimit -v), a helper whose stack left its work no
+// room would make a run fail that fewer threads get through: there is none
+// to give. Nor does a helper get an allocation arena of its own there, which
+// would take 64 MiB of the address space at its first allocation: all
+// threads share the first one.
+std::thread StartThread(std::function<void()> body) {
+  if (const auto left = AddressSpaceLeft()) {
+    if (*left < ThreadStackSize() + kThreadWorkRoom) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                              "no room for another thread's stack");
+    }
+    ::mallopt(M_ARENA_MAX, 1);
+  }
+  return std::thread(std::move(body));
+}
 
 unsigned Cores() { return std::thread::hardware_concurrency(); }
 
