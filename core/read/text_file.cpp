@@ -29,17 +29,31 @@ std::size_t HandleSource::Read(char* buffer, std::size_t size) {
   throw EInOutError(n.Error(), io_code::kReadFault);
 }
 
-InputFile::InputFile(const std::string& name) {
+bool HandleSource::ReadsFrom(const os::FileFacts& facts) const {
+  if (!handle_.IsOpen()) return false;
+  const auto own = os::Calls().facts(handle_);
+  return own && own->device == facts.device && own->inode == facts.inode;
+}
+
+InputFile::InputFile(const std::string& name, Streams streams) {
   if (name.empty()) throw EInOutError(io_code::kPathNotFound);
-  const auto opened = os::Calls().open(os::Handle(), name.c_str(), os::OpenFor::kReading, 0);
-  if (!opened) throw EInOutError(OpenErrorCode(name, opened.Error()));
+  const bool read = streams == Streams::kRead;
+  const auto opened = os::Calls().open(os::Handle(), name.c_str(),
+                                       read ? os::OpenFor::kStreamIn : os::OpenFor::kReading, 0);
+  if (!opened) {
+    if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
+    throw EInOutError(OpenErrorCode(name, opened.Error()));
+  }
   handle_ = *opened;
   const auto facts = os::Calls().facts(handle_);
-  if (!facts || facts->kind != os::FileFacts::Kind::kRegular) {
+  const bool regular = facts && facts->kind == os::FileFacts::Kind::kRegular;
+  if (!regular && (!read || !facts || facts->kind == os::FileFacts::Kind::kFolder)) {
     static_cast<void>(os::Calls().close(std::exchange(handle_, os::Handle())));
-    throw EInOutError(io_code::kAccessDenied);
+    if (!read) throw EInOutError(io_code::kAccessDenied);
+    if (!facts) throw EInOutError(facts.Error(), io_code::kReadFault);
+    throw EInOutError(io_code::kIsFolder);
   }
-  size_ = facts->size;
+  if (regular) size_ = facts->size;
 }
 
 void InputFile::Close() {

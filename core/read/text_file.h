@@ -19,6 +19,9 @@ class ByteSource {
   virtual void Close() = 0;
   // The number of bytes expected, for showing progress; 0 when unknown.
   virtual std::uint64_t Size() const { return 0; }
+  // Whether the bytes come from the file `facts` describe (the same device
+  // and inode); false for a source that reads no file of the system's.
+  virtual bool ReadsFrom(const os::FileFacts& /*facts*/) const { return false; }
 };
 
 // A file or stream of the system's read through its handle.
@@ -33,6 +36,7 @@ class HandleSource : public ByteSource {
   // signal is noted, instead of waiting for input that may never come.
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t Size() const override { return size_; }
+  bool ReadsFrom(const os::FileFacts& facts) const override;
 
  protected:
   HandleSource() = default;
@@ -41,12 +45,22 @@ class HandleSource : public ByteSource {
   std::uint64_t size_ = 0;
 };
 
-// A regular file opened for reading. Anything else, such as a folder, a FIFO
-// or a device, is refused with "access denied" before a byte is read, so a
-// load never blocks on it. The destructor closes a file still open.
+// What an input file may be besides a regular file.
+enum class Streams : std::uint8_t {
+  // Anything else, such as a folder, a FIFO or a device, is refused with
+  // "access denied" before a byte is read, so a load never blocks on it:
+  // the window's way.
+  kRefused,
+  // A FIFO, a pipe named by /dev/stdin or /dev/fd/N, a device is read as it
+  // comes, as a shell's filters read; the open waits for a FIFO's writer. A
+  // folder is refused as one.
+  kRead,
+};
+
+// A file opened for reading by name. The destructor closes a file still open.
 class InputFile final : public HandleSource {
  public:
-  explicit InputFile(const std::string& name);
+  explicit InputFile(const std::string& name, Streams streams = Streams::kRefused);
   void Close() override;
 };
 

@@ -77,12 +77,14 @@ void Unregister(OutputFile* file) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length)
+OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length,
+                       NamedStreams streams)
     : target_(FollowToSaveTarget(name)), buffer_(kBufferSize) {
   if (!target_.handle.IsOpen()) folder_ = OpenTargetFolder(target_);
   try {
     os::FileFacts existing;
     TargetFacts facts = LookAtTarget(target_, folder_, existing);
+    facts.namedStreams = streams == NamedStreams::kWritten;
     existed_ = facts.exists;
     folderAppendOnly_ = facts.folderAppendOnly;
     RouteChoice choice = ChooseRoute(facts);
@@ -95,9 +97,15 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
       case Route::kRefuse:
         throw EInOutError(choice.ioCode);
       case Route::kStream: {
-        const auto copy = os::Calls().duplicate(target_.handle);
-        if (!copy) ThrowWriteError(copy.Error());
-        file_ = *copy;
+        const auto opened =
+            target_.handle.IsOpen()
+                ? os::Calls().duplicate(target_.handle)
+                : os::Calls().open(folder_, target_.base.c_str(), os::OpenFor::kStreamOut, 0);
+        if (!opened) {
+          if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
+          ThrowWriteError(opened.Error());
+        }
+        file_ = *opened;
         break;
       }
       case Route::kInPlace:
@@ -113,6 +121,13 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
     throw;
   }
   Register(this);
+}
+
+std::optional<os::FileFacts> OutputFile::StreamFacts() const {
+  if (route_ != Route::kStream || !file_.IsOpen()) return std::nullopt;
+  const auto facts = os::Calls().facts(file_);
+  if (!facts) return std::nullopt;
+  return *facts;
 }
 
 // Makes the new file in the target's folder and gives it the old file's

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +46,18 @@ class InPlaceFile;
 //
 // A target that is a symbolic link is written through to the file it names.
 // A target that is no regular file (a folder, a FIFO, a device, a socket),
-// or that may not be written, is refused with "access denied" and left alone.
+// or that may not be written, is refused with "access denied" and left alone;
+// with NamedStreams::kWritten, a FIFO or a device is written as a stream
+// instead (the open waits for a FIFO's reader) and a folder is refused as
+// one.
 class OutputFile {
  public:
   // `length` gives the number of bytes Write() will be given in all; writing
   // in place reserves that much before anything else. It is called only
   // then, as summing up a large list costs time a replacing save need not
   // spend.
-  OutputFile(const std::string& name, const std::function<std::uint64_t()>& length);
+  OutputFile(const std::string& name, const std::function<std::uint64_t()>& length,
+             NamedStreams streams = NamedStreams::kRefused);
   OutputFile(const std::string& name, std::uint64_t length)
       : OutputFile(name, [length] { return length; }) {}
   ~OutputFile();
@@ -73,6 +78,9 @@ class OutputFile {
 
   // How the text is being written.
   Route WrittenBy() const { return route_; }
+  // What the system says of the file a stream goes to, for a caller that
+  // must not write the file it reads; none on the other routes.
+  std::optional<os::FileFacts> StreamFacts() const;
 
   // Leaves off: the target as it was, nothing left behind. Called by the
   // destructor and by an exit handler while the file is open.

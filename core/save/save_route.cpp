@@ -5,6 +5,9 @@
 namespace listtrim {
 
 RouteChoice ChooseRoute(const TargetFacts& facts) {
+  // Where streams are written, a folder is refused as what it is.
+  const bool folder = facts.descriptor ? facts.descriptorFolder : facts.exists && facts.folder;
+  if (facts.namedStreams && folder) return {Route::kRefuse, io_code::kIsFolder};
   if (facts.descriptor) {
     // A descriptor opened only for reading takes no bytes.
     if (!facts.descriptorWritable || facts.descriptorFolder) {
@@ -17,8 +20,11 @@ RouteChoice ChooseRoute(const TargetFacts& facts) {
     return {Route::kReplace, 0};
   }
   // A folder, a FIFO or a device is no list to replace, and writing it in
-  // place could block or reach hardware. A file its owner made read-only is
-  // not to be overwritten, though replacing it needs no right to write it.
+  // place could block or reach hardware: it is written as a stream where the
+  // caller asks for that, as a shell's redirection does. A file its owner
+  // made read-only is not to be overwritten, though replacing it needs no
+  // right to write it.
+  if (!facts.regular && facts.namedStreams) return {Route::kStream, 0};
   if (!facts.regular || !facts.writable) return {Route::kRefuse, io_code::kAccessDenied};
   // Other names would keep the old list; a new file would get another owner;
   // a folder that takes no new name, or keeps every name it has, lets no

@@ -17,14 +17,21 @@ struct TargetFacts {
   bool ownerKeepable = false;        // ... whose owner and group a new file can get
   bool folderTakesNewFiles = false;  // names may be added to the folder
   bool folderAppendOnly = false;     // names in the folder may not be removed or replaced
+  bool folder = false;               // the file of that name, or the descriptor's, is a folder
+  bool namedStreams = false;         // a FIFO or a device of that name may be written as a stream
 };
 
 enum class Route {
   kReplace,  // a new file beside the target takes its name when complete
   kInPlace,  // the target's own bytes are overwritten, with a copy to restore
-  kStream,   // written at the descriptor's position, nothing replaced
+  kStream,   // written at the descriptor's position, or to the FIFO or device of the
+             // name as it comes, nothing replaced
   kRefuse,   // not written at all
 };
+
+// Whether a target of a name that is no regular file, a FIFO or a device, is
+// written as a stream (the batch mode, as a shell's filter) or refused.
+enum class NamedStreams : std::uint8_t { kRefused, kWritten };
 
 struct RouteChoice {
   Route route = Route::kRefuse;

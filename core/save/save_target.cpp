@@ -58,6 +58,7 @@ TargetFacts LookAtTarget(const SaveTarget& target, os::Handle folder, os::FileFa
     existing = *info;
     facts.exists = true;
     facts.regular = info->kind == os::FileFacts::Kind::kRegular;
+    facts.folder = info->kind == os::FileFacts::Kind::kFolder;
     facts.links = info->links;
     facts.writable = os::Calls().mayWrite(folder, target.base.c_str());
     facts.ownerKeepable = os::Calls().mayGiveOwner(info->owner, info->group);

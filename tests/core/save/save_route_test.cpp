@@ -54,6 +54,16 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
   streamToLinkedFile.exists = true;
   streamToLinkedFile.links = 3;
 
+  // Where FIFOs and devices are written as streams (the batch mode).
+  const auto streams = [](TargetFacts facts) {
+    facts.namedStreams = true;
+    return facts;
+  };
+  TargetFacts fifo = OrdinaryFile();
+  fifo.regular = false;
+  TargetFacts folder = fifo;
+  folder.folder = true;
+
   const RouteCase cases[] = {
       {"ordinary-file", OrdinaryFile(), Route::kReplace, 0},
       {"new-name", newName, Route::kReplace, 0},
@@ -79,6 +89,15 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
       {"stream-to-a-linked-file", streamToLinkedFile, Route::kStream, 0},
       {"stream-open-for-reading", readOnlyStream, Route::kRefuse, io_code::kAccessDenied},
       {"stream-on-a-folder", folderStream, Route::kRefuse, io_code::kAccessDenied},
+      {"no-regular-file-as-a-stream", streams(fifo), Route::kStream, 0},
+      {"folder-where-streams-are-written", streams(folder), Route::kRefuse, io_code::kIsFolder},
+      {"stream-on-a-folder-where-streams-are-written", streams(folderStream), Route::kRefuse,
+       io_code::kIsFolder},
+      {"folder-of-the-window", folder, Route::kRefuse, io_code::kAccessDenied},
+      {"ordinary-file-where-streams-are-written", streams(OrdinaryFile()), Route::kReplace, 0},
+      {"hard-links-where-streams-are-written", streams(Ordinary([](auto& f) { f.links = 2; })),
+       Route::kInPlace, 0},
+      {"new-name-where-streams-are-written", streams(newName), Route::kReplace, 0},
   };
   for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
