@@ -2,26 +2,51 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 
+#include "core/list/shown_text.h"
 #include "core/os/errors.h"
+#include "core/os/progress.h"
 #include "core/os/system_calls.h"
 #include "core/read/text_file.h"
 #include "core/steps/list_stream.h"
 
 namespace listtrim {
+namespace {
+
+// A file's name as a message shows it: "-" by the stream it stands for, any
+// other by the display rule, in UTF-8.
+std::string ShownName(const std::string& name, FailedFile file) {
+  if (name == kStandardStream) {
+    return file == FailedFile::kInput ? kStandardInputName : kStandardOutputName;
+  }
+  if (IsUtf8(name)) return name;
+  std::string shown;
+  for (const char byte : name) AppendUtf8(shown, Cp1252Unit(static_cast<unsigned char>(byte)));
+  return shown;
+}
+
+}  // namespace
 
 std::optional<std::string> RunBatch(const std::string& input, const std::string& output, int cuts) {
+  FailedFile failed = FailedFile::kInput;
   try {
     std::unique_ptr<ByteSource> source;
     if (input == kStandardStream) {
       source = std::make_unique<DescriptorSource>(os::StandardInput());
     } else {
-      source = std::make_unique<InputFile>(input);
+      source = std::make_unique<InputFile>(input, Streams::kRead);
     }
     // The standard output's name: written as a stream, where it stands.
-    StreamList(*source, output == kStandardStream ? os::StandardOutputName() : output, cuts);
-  } catch (const std::exception& error) {
+    StreamList(*source, output == kStandardStream ? os::StandardOutputName() : output, cuts,
+               kMaxListRows, &failed);
+  } catch (const std::bad_alloc& error) {
+    // Memory is no file's.
     return FailureText(error);
+  } catch (const std::exception& error) {
+    if (failed == FailedFile::kNeither) return FailureText(error);
+    return ShownName(failed == FailedFile::kInput ? input : output, failed) + ": " +
+           FailureText(error);
   } catch (...) {
     return std::string(kUnknownFailureText);
   }

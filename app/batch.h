@@ -13,12 +13,20 @@ namespace listtrim {
 // `output` as a failed save in the window does.
 //
 // "-" as `input` reads standard input, as `output` writes standard output,
-// from where they stand and whatever they are (a pipe, a file). To a stream,
-// what was written before a failure stays: the rows before a failing line.
+// from where they stand and whatever they are (a pipe, a file). A name that
+// is no regular file, a FIFO, /dev/stdin, a process substitution's
+// /dev/fd/N, /dev/null or another device, is read or written as a stream as
+// well; a folder is refused. To a stream, what was written before a failure
+// stays: the rows before a failing line. A stream into the very file being
+// read is refused before a byte is written.
 //
 // Returns nothing on success, or the text the error box would show for the
-// failure (UTF-8). Needs no display and no application object.
+// failure (UTF-8) after the name of the file it concerns and ": ", "-" named
+// as kStandardInputName or kStandardOutputName; memory running out concerns
+// no file. Needs no display and no application object.
 inline constexpr const char* kStandardStream = "-";
+inline constexpr const char* kStandardInputName = "Standardeingabe";
+inline constexpr const char* kStandardOutputName = "Standardausgabe";
 
 std::optional<std::string> RunBatch(const std::string& input, const std::string& output, int cuts);
 

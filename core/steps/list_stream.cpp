@@ -78,7 +78,8 @@ class StreamOutput {
  public:
   explicit StreamOutput(const std::string& name) {
     try {
-      file_ = std::make_unique<OutputFile>(name, []() -> std::uint64_t { throw LengthNeeded(); });
+      file_ = std::make_unique<OutputFile>(
+          name, []() -> std::uint64_t { throw LengthNeeded(); }, NamedStreams::kWritten);
     } catch (const LengthNeeded&) {
       throw;
     } catch (const StepCancelled&) {
@@ -103,6 +104,14 @@ class StreamOutput {
   void Close() {
     if (failure_) std::rethrow_exception(failure_);
     file_->Close();
+  }
+
+  // Whether the target is a stream into the file `file` reads: a regular
+  // file, written at its descriptor's position while it is read.
+  bool Overwrites(const ByteSource& file) const {
+    if (!file_) return false;
+    const auto facts = file_->StreamFacts();
+    return facts && facts->kind == os::FileFacts::Kind::kRegular && file.ReadsFrom(*facts);
   }
 
   // After a failed load: a stream keeps the lines that came before it, as
@@ -203,7 +212,9 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
 
 // Streams the list; false, with nothing read or written, when the target can
 // only be written in place.
-bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
+// `failed` says what the run is at: a failure concerns that file.
+bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+            FailedFile& failed) {
   // Made first and so gone last: a signal ends the program only once the
   // target is cleaned up.
   const SaveSignalGuard signals;
@@ -213,6 +224,8 @@ bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit)
   } catch (const LengthNeeded&) {
     return false;
   }
+  failed = FailedFile::kInput;
+  if (out->Overwrites(file)) throw Exception(kSameFileText);
   try {
     StreamRows(file, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
   } catch (const StepCancelled&) {
@@ -221,6 +234,7 @@ bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit)
     out->KeepWhatCame();
     throw;
   }
+  failed = FailedFile::kOutput;
   out->Close();
   return true;
 }
@@ -235,18 +249,33 @@ int CutsThatChangeAnything(const CellGrid& liste) {
   return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
 }
 
-void ThroughGrid(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
+void ThroughGrid(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+                 FailedFile& failed) {
   CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+  failed = FailedFile::kInput;
   LoadList(liste, file, nullptr, rowLimit);
+  failed = FailedFile::kNeither;
   if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
   for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
+  failed = FailedFile::kOutput;
   SaveList(liste, output);
 }
 
 }  // namespace
 
-void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit) {
-  if (!Stream(file, output, cuts, rowLimit)) ThroughGrid(file, output, cuts, rowLimit);
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+                FailedFile* failed) {
+  FailedFile at = FailedFile::kOutput;
+  try {
+    if (!Stream(file, output, cuts, rowLimit, at)) ThroughGrid(file, output, cuts, rowLimit, at);
+  } catch (const StepCancelled&) {
+    if (failed) *failed = FailedFile::kNeither;
+    throw;
+  } catch (...) {
+    if (failed) *failed = at;
+    throw;
+  }
+  if (failed) *failed = FailedFile::kNeither;
 }
 
 }  // namespace listtrim

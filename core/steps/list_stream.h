@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/read/text_file.h"
@@ -26,6 +27,21 @@ namespace listtrim {
 //
 // A target that can only be written in place needs the text's length before
 // its first byte: for it the list goes through a grid as in the window.
-void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit = kMaxListRows);
+//
+// Unlike SaveList, it writes a target that is a FIFO or a device as a
+// stream, as a shell's filter does, and refuses a folder as one. A stream
+// target that is the very file `file` reads (the same device and inode,
+// such as a standard output opened on the list) is refused with
+// kSameFileText before a byte is written: it would be overwritten while it
+// is read.
+//
+// `failed`, where given, gets which of the two files a failure concerns:
+// the list read, the target, or neither (a stop, memory running out in a
+// cut).
+enum class FailedFile : std::uint8_t { kNeither, kInput, kOutput };
+inline constexpr const char* kSameFileText = "Eingabe und Ausgabe sind dieselbe Datei";
+
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit = kMaxListRows,
+                FailedFile* failed = nullptr);
 
 }  // namespace listtrim

@@ -18,7 +18,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -219,7 +221,7 @@ struct BatchCase {
   std::vector<std::string> options;
   std::optional<std::string> earlierOutput;  // none: nothing at the output's place
   int status;
-  std::string err;
+  std::string err;  // "EINGABE" and "AUSGABE" stand for the names given
   // What the output's place holds after the run, as `earlierOutput` stands
   // for it before; none: nothing is there.
   std::optional<std::string> output;
@@ -258,7 +260,13 @@ TEST_P(BatchTest, RunsTheStepsOrStopsAtTheFirstFailure) {
 
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    for (const auto& [placeholder, name] : {std::pair{"EINGABE", input}, {"AUSGABE", output}}) {
+      if (const auto at = err.find(placeholder); at != std::string::npos) {
+        err.replace(at, std::string_view(placeholder).size(), name);
+      }
+    }
+    EXPECT_EQ(result.err, err);
     ASSERT_EQ(std::filesystem::exists(output), c.output.has_value());
     if (c.output) {
       EXPECT_EQ(std::filesystem::is_directory(output), c.place == OutputPlace::kFolder);
@@ -312,14 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kEarlier,
                   1,
-                  "listtrim: Datei nicht gefunden.\n",
+                  "listtrim: EINGABE: Datei nicht gefunden.\n",
                   kEarlier},
         BatchCase{"MissingInputNoOutput",
                   std::nullopt,
                   {},
                   std::nullopt,
                   1,
-                  "listtrim: Datei nicht gefunden.\n",
+                  "listtrim: EINGABE: Datei nicht gefunden.\n",
                   std::nullopt},
         // The load fails when it makes the only line the fixed header row,
         // so nothing is saved.
@@ -328,14 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kEarlier,
                   1,
-                  "listtrim: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.\n",
+                  "listtrim: EINGABE: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl "
+                  "sein.\n",
                   kEarlier},
         BatchCase{"OneLineInputNoOutput",
                   "Kopf;a;b;c;d;e;f;x/y\r\n",
                   {},
                   std::nullopt,
                   1,
-                  "listtrim: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein.\n",
+                  "listtrim: EINGABE: Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl "
+                  "sein.\n",
                   std::nullopt},
         // An output that cannot be written: the run fails with the save's
         // text and leaves what was there before.
@@ -344,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kEarlier,
                   1,
-                  "listtrim: Dateizugriff verweigert.\n",
+                  "listtrim: AUSGABE: Ist ein Ordner.\n",
                   kEarlier,
                   OutputPlace::kFolder},
         BatchCase{"OutputInAMissingFolder",
@@ -352,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   std::nullopt,
                   1,
-                  "listtrim: Ungültiger Dateiname.\n",
+                  "listtrim: AUSGABE: Ungültiger Dateiname.\n",
                   std::nullopt,
                   OutputPlace::kInMissingFolder},
         BatchCase{"ReadOnlyOutput",
@@ -360,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   kEarlier,
                   1,
-                  "listtrim: Dateizugriff verweigert.\n",
+                  "listtrim: AUSGABE: Dateizugriff verweigert.\n",
                   kEarlier,
                   OutputPlace::kReadOnlyFile}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
@@ -460,12 +470,12 @@ TEST(BatchTest, AFailingStreamEndsWithStatusOne) {
   ::close(full);
   ::close(none);
   EXPECT_EQ(program.Wait(), 1);
-  EXPECT_EQ(program.Err(), "listtrim: Zu wenig Speicherplatz.\n");
+  EXPECT_EQ(program.Err(), "listtrim: Standardausgabe: Zu wenig Speicherplatz.\n");
 }
 
-// A file-size limit (ulimit -f) is a full disk, not the end of the program
-// by SIGXFSZ: the output stays as it was, on either route.
-TEST(BatchTest, AFileSizeLimitIsAFullDisk) {
+// A file-size limit (ulimit -f) fails the run with its own text, not the end
+// of the program by SIGXFSZ: the output stays as it was, on either route.
+TEST(BatchTest, AFileSizeLimitFailsTheRunAndKeepsTheOutput) {
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "replacing");
     const TempFolder folder;
@@ -481,7 +491,8 @@ TEST(BatchTest, AFileSizeLimitIsAFullDisk) {
                            {kNoDisplay, 16 << 10});
     ::close(none);
     EXPECT_EQ(program.Wait(), 1);
-    EXPECT_EQ(program.Err(), "listtrim: Zu wenig Speicherplatz.\n");
+    EXPECT_EQ(program.Err(),
+              "listtrim: " + output + ": Die Grenze für die Dateigröße ist erreicht.\n");
     EXPECT_EQ(ReadFile(output), kEarlier);
     std::size_t names = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -572,6 +583,188 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     EXPECT_GE(written.size(), static_cast<std::size_t>(capacity));
     EXPECT_LT(written.size(), list.size());
   }
+}
+
+// --- the batch mode as a shell filter ----------------------------------------
+
+// Longer than a pipe holds, for a reader that goes away and a size limit.
+std::string LongList() {
+  std::string list = kList;
+  for (int i = 0; i < 40000; ++i) list += "Zeile " + std::to_string(i) + ";a;b;c;d;e;f;/x/y/z\n";
+  return list;
+}
+
+struct FilterCase {
+  const char* name;
+  // Run by bash in a folder that holds liste.csv (kList), lang.csv
+  // (LongList()) and d.csv (kList too); $P is the program.
+  const char* script;
+  int status;  // the script's, which is the program's where it runs last
+  std::string err;
+  // What files of the folder hold afterwards; none: the file is not there.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterTest : public testing::TestWithParam<FilterCase> {};
+
+// Inputs and outputs that are no regular file are read and written as
+// streams; every message names its file, "-" as the standard stream.
+TEST_P(FilterTest, ReadsAndWritesWhatAShellHandsIt) {
+  const FilterCase& c = GetParam();
+  for (const std::string& program : {kProgram, kFullProgram}) {
+    SCOPED_TRACE(program);
+    const TempFolder folder;
+    WriteFile(folder / "liste.csv", kList);
+    WriteFile(folder / "lang.csv", LongList());
+    WriteFile(folder / "d.csv", kList);
+    const std::string script =
+        "cd '" + folder.Path().string() + "' && P='" + program + "' && " + c.script;
+    const ProgramResult result = RunProgram("/bin/bash", {"-c", script});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    for (const auto& [name, bytes] : c.files) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(std::filesystem::exists(folder / name), bytes.has_value());
+      if (bytes) {
+        EXPECT_EQ(ReadFile(folder / name), *bytes);
+      }
+    }
+  }
+}
+
+const std::string kSaved = Saved("C:/daten/anna", "/home/bernd");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterTest,
+    testing::Values(
+        FilterCase{"ProcessSubstitution",
+                   "$P --batch <(cat liste.csv) aus.csv",
+                   0,
+                   "",
+                   {{"aus.csv", kSaved}}},
+        FilterCase{"DevStdinFromAPipe",
+                   "cat liste.csv | $P --batch /dev/stdin aus.csv",
+                   0,
+                   "",
+                   {{"aus.csv", kSaved}}},
+        FilterCase{"FifoIn",
+                   "mkfifo f && { cat liste.csv > f & } && $P --batch f aus.csv",
+                   0,
+                   "",
+                   {{"aus.csv", kSaved}}},
+        FilterCase{"FifoOut",
+                   "mkfifo f && { $P --batch liste.csv f & } && cat f > aus.csv && wait $!",
+                   0,
+                   "",
+                   {{"aus.csv", kSaved}}},
+        FilterCase{"DevNullOut", "$P --batch liste.csv /dev/null", 0, "", {}},
+        FilterCase{"DevNullIn",
+                   "$P --batch /dev/null aus.csv",
+                   0,
+                   "",
+                   {{"aus.csv", kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow}}},
+        FilterCase{"MissingInput",
+                   "$P --batch fehlt.csv aus.csv",
+                   1,
+                   "listtrim: fehlt.csv: Datei nicht gefunden.\n",
+                   {{"aus.csv", std::nullopt}}},
+        FilterCase{"FolderIn",
+                   "mkdir ordner && $P --batch ordner aus.csv",
+                   1,
+                   "listtrim: ordner: Ist ein Ordner.\n",
+                   {{"aus.csv", std::nullopt}}},
+        FilterCase{"FolderOut",
+                   "mkdir ordner && $P --batch liste.csv ordner/",
+                   1,
+                   "listtrim: ordner/: Ist ein Ordner.\n",
+                   {}},
+        FilterCase{"NoTerminal",
+                   "setsid --wait $P --batch liste.csv /dev/tty",
+                   1,
+                   "listtrim: /dev/tty: Das Gerät ist nicht bereit.\n",
+                   {}},
+        FilterCase{"StandardOutputOpenForReading",
+                   "$P --batch liste.csv - < /dev/null 1< liste.csv",
+                   1,
+                   "listtrim: Standardausgabe: Dateizugriff verweigert.\n",
+                   {{"liste.csv", kList}}},
+        // As cat refuses "input file is output file": the list would be
+        // overwritten while it is read.
+        FilterCase{"SameFileThroughADescriptor",
+                   "$P --batch d.csv - 1<>d.csv",
+                   1,
+                   "listtrim: d.csv: Eingabe und Ausgabe sind dieselbe Datei.\n",
+                   {{"d.csv", kList}}},
+        FilterCase{"SameFileThroughDevStdout",
+                   "$P --batch d.csv /dev/stdout >> d.csv",
+                   1,
+                   "listtrim: d.csv: Eingabe und Ausgabe sind dieselbe Datei.\n",
+                   {{"d.csv", kList}}},
+        FilterCase{"SameFileAsStandardStreams",
+                   "$P --batch - - < d.csv 1<>d.csv",
+                   1,
+                   "listtrim: Standardeingabe: Eingabe und Ausgabe sind dieselbe Datei.\n",
+                   {{"d.csv", kList}}},
+        // By name, the list is replaced once it is read whole.
+        FilterCase{"SameFileByName", "$P --batch d.csv d.csv", 0, "", {{"d.csv", kSaved}}},
+        // The reader goes: SIGPIPE ends the program as it ends any filter,
+        // or, ignored, a German sentence does.
+        FilterCase{"ClosedPipe",
+                   "$P --batch lang.csv - | head -c 1 > /dev/null; exit ${PIPESTATUS[0]}",
+                   128 + SIGPIPE,
+                   "",
+                   {}},
+        FilterCase{"ClosedPipeWithSigpipeIgnored",
+                   "trap '' PIPE; $P --batch lang.csv - | head -c 1 > /dev/null; "
+                   "exit ${PIPESTATUS[0]}",
+                   1,
+                   "listtrim: Standardausgabe: Der Leser am anderen Ende der Pipe hat sie "
+                   "geschlossen.\n",
+                   {}},
+        FilterCase{"FileSizeLimit",
+                   "ulimit -f 16 && $P --batch lang.csv aus.csv",
+                   1,
+                   "listtrim: aus.csv: Die Grenze für die Dateigröße ist erreicht.\n",
+                   {{"aus.csv", std::nullopt}}},
+        FilterCase{"FileSizeLimitOnAStream",
+                   "ulimit -f 16 && $P --batch lang.csv - > aus.csv",
+                   1,
+                   "listtrim: Standardausgabe: Die Grenze für die Dateigröße ist erreicht.\n",
+                   {}}),
+    [](const testing::TestParamInfo<FilterCase>& param) { return std::string(param.param.name); });
+
+// Under a memory limit (ulimit -v), the run uses fewer helper threads rather
+// than fail: once a limit lets it through, every higher one does.
+TEST(BatchTest, AMemoryLimitThatSufficesOnceSufficesAbove) {
+  const TempFolder folder;
+  WriteFile(folder / "lang.csv", LongList());
+  std::optional<int> first;  // the lowest limit that let the run through
+  std::string saved;
+  for (int limit = 4000; limit <= 120000; limit += 2000) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+    std::filesystem::remove(folder / "aus.csv");
+    const ProgramResult result =
+        RunProgram("/bin/bash", {"-c", "ulimit -v " + std::to_string(limit) + " && exec '" +
+                                           kProgram + "' --batch '" + (folder / "lang.csv") +
+                                           "' '" + (folder / "aus.csv") + "'"});
+    if (result.status == 0) {
+      if (!first) {
+        first = limit;
+        saved = ReadFile(folder / "aus.csv");
+      }
+      EXPECT_EQ(ReadFile(folder / "aus.csv"), saved);
+    } else {
+      // Below, the program may not even be loaded.
+      EXPECT_FALSE(first) << "it went through at " << *first << " KiB: " << result.err;
+    }
+  }
+  ASSERT_TRUE(first) << "no limit let the run through";
+  const ProgramResult unlimited =
+      RunProgram(kProgram, {"--batch", folder / "lang.csv", folder / "ohne.csv"});
+  EXPECT_EQ(unlimited.status, 0);
+  EXPECT_EQ(ReadFile(folder / "ohne.csv"), saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/steps/list_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/list/cell_grid.h"
@@ -240,10 +242,13 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
     const char* name;
     std::string target;
     long budget;  // bytes written before the disk is full
+    // What the stream's save says where the window's says "access denied":
+    // it refuses a folder as one.
+    const char* ownSaveError = nullptr;
   };
   const Case cases[] = {
       {"a folder that is not there", folder / "fehlt/liste.csv", LONG_MAX},
-      {"a folder as the target", folder.Path().string(), LONG_MAX},
+      {"a folder as the target", folder.Path().string(), LONG_MAX, "Ist ein Ordner"},
       {"a disk full at once", name, 0},
       {"a disk full part-way", name, 1 << 20},
   };
@@ -259,8 +264,11 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         WriteFile(name, kOldText);
         writeBudget = c.budget;
         FakeSource reference(list, {65536}, failAt);
-        const std::string expectedError = ThroughGrid(reference, c.target, 1);
+        std::string expectedError = ThroughGrid(reference, c.target, 1);
         EXPECT_NE(expectedError, "no error");
+        if (c.ownSaveError && expectedError == "Dateizugriff verweigert") {
+          expectedError = c.ownSaveError;
+        }
         writeBudget = c.budget;
         FakeSource source(list, {65536}, failAt);
         EXPECT_EQ(Streamed(source, c.target, 1), expectedError);
@@ -292,6 +300,129 @@ TEST(ListStream, ATargetWrittenInPlaceGetsTheSameBytes) {
     EXPECT_EQ(Streamed(source, name, cuts), "no error");
     EXPECT_EQ(ReadFile(name), ReadFile(expected));
     EXPECT_EQ(ReadFile(folder / "link.csv"), ReadFile(expected));
+  }
+}
+
+// Which file a failure concerns, for the batch mode's message: the list
+// read wins as its error does; a stop concerns neither.
+TEST(ListStream, SaysWhichFileFailed) {
+  const std::string good = "Kopf;;;;;;;Pfad\na;b;c;d;e;f;g;/x/y\n";
+  const TempFolder folder;
+  const std::string name = folder / "liste.csv";
+  struct Case {
+    const char* name;
+    std::string list;
+    std::size_t failAt;
+    std::string target;
+    long budget;  // bytes written before the disk is full
+    FailedFile failed;
+  };
+  const Case cases[] = {
+      {"nothing fails", good, FakeSource::kNeverFails, name, LONG_MAX, FailedFile::kNeither},
+      {"a read fails", good, 20, name, LONG_MAX, FailedFile::kInput},
+      {"a list of one line", "Kopf\n", FakeSource::kNeverFails, name, LONG_MAX, FailedFile::kInput},
+      {"a missing folder", good, FakeSource::kNeverFails, folder / "fehlt/x.csv", LONG_MAX,
+       FailedFile::kOutput},
+      {"a folder", good, FakeSource::kNeverFails, folder.Path().string(), LONG_MAX,
+       FailedFile::kOutput},
+      {"a full disk", good, FakeSource::kNeverFails, name, 0, FailedFile::kOutput},
+      {"a read fails and the disk is full", good, 20, name, 0, FailedFile::kInput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(inPlace ? "in place" : "replacing");
+      WriteFile(name, kOldText);
+      const std::filesystem::path second = folder.Path() / "zweiter.csv";
+      std::filesystem::remove(second);
+      if (inPlace) std::filesystem::create_hard_link(name, second);
+      testing_support::ScopedCalls full;
+      full->write = WriteUntilFull;
+      full->writeAt = [](os::Handle file, const char* bytes, std::size_t size,
+                         std::uint64_t offset) -> os::Result<std::size_t> {
+        if (writeBudget <= 0) return os::SystemError{os::Call::kWriteAt, ENOSPC};
+        return os::OwnCalls().writeAt(file, bytes, size, offset);
+      };
+      writeBudget = c.budget;
+      FakeSource source(c.list, {}, c.failAt);
+      FailedFile failed = FailedFile::kNeither;
+      try {
+        StreamList(source, c.target, 1, kMaxListRows, &failed);
+      } catch (const std::exception& error) {
+        EXPECT_NE(c.failed, FailedFile::kNeither) << error.what();
+      }
+      EXPECT_EQ(failed, c.failed);
+    }
+  }
+}
+
+// A stream into the file being read is refused before a byte is written,
+// through whichever name or descriptor it comes; a stream into another file
+// is written, and a FIFO or a device named as the target is one.
+TEST(ListStream, RefusesToStreamIntoTheFileItReads) {
+  const std::string list = "Kopf;;;;;;;Pfad\na;b;c;d;e;f;g;/x/y\n";
+  const TempFolder folder;
+  const std::string name = folder / "liste.csv";
+  const std::string other = folder / "andere.csv";
+  WriteFile(name, list);
+  WriteFile(other, list);
+  struct Case {
+    const char* name;
+    std::string target;  // opened for writing as descriptor `fd`, at its end
+    bool same;
+  };
+  const Case cases[] = {{"the same file", name, true},
+                        {"a second name of it", folder / "zweiter.csv", true},
+                        {"another file", other, false}};
+  std::filesystem::create_hard_link(name, folder.Path() / "zweiter.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fd = ::open(c.target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    InputFile input(name, Streams::kRead);
+    FailedFile failed = FailedFile::kNeither;
+    const std::string error = testing_support::ErrorText(
+        [&] { StreamList(input, "/dev/fd/" + std::to_string(fd), 1, kMaxListRows, &failed); });
+    ::close(fd);
+    EXPECT_EQ(error, c.same ? kSameFileText : "no error");
+    EXPECT_EQ(failed, c.same ? FailedFile::kInput : FailedFile::kNeither);
+    EXPECT_EQ(ReadFile(name), list);
+  }
+  const std::string saved = "Kopf;;;;;;;Pfad\r\na;b;c;d;e;f;g;/x\r\n";
+  EXPECT_EQ(ReadFile(other), list + saved);
+
+  // A FIFO is written as its reader reads.
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = ReadFile(fifo); });
+  InputFile input(name, Streams::kRead);
+  EXPECT_EQ(testing_support::ErrorText([&] { StreamList(input, fifo, 1); }), "no error");
+  reader.join();
+  EXPECT_EQ(read, saved);
+}
+
+// A named input that is no regular file is read as it comes where streams
+// are read, a folder refused as one; the window's way refuses both.
+TEST(InputFile, ReadsStreamsOnlyWhereAsked) {
+  const TempFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { WriteFile(fifo, "abc"); });
+  {
+    InputFile input(fifo, Streams::kRead);
+    char bytes[8] = {};
+    std::size_t got = 0;
+    for (std::size_t n; (n = input.Read(bytes + got, sizeof bytes - got)) > 0;) got += n;
+    EXPECT_EQ(std::string(bytes, got), "abc");
+    EXPECT_EQ(input.Size(), 0u);
+  }
+  writer.join();
+  EXPECT_EQ(testing_support::ErrorText([&] { InputFile(folder.Path().string(), Streams::kRead); }),
+            "Ist ein Ordner");
+  for (const std::string& name : {fifo, folder.Path().string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testing_support::ErrorText([&] { InputFile{name}; }), "Dateizugriff verweigert");
   }
 }
 
