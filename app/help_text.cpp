@@ -26,14 +26,21 @@ Optionen:
                  speichert die Liste als AUSGABE; gibt bei Erfolg nichts
                  aus. - als EINGABE liest die Standardeingabe, - als
                  AUSGABE schreibt auf die Standardausgabe (eine Datei
-                 namens - heißt ./-)
+                 namens - heißt ./-). Pipes, FIFOs, /dev/stdin, <(...)
+                 und Geräte wie /dev/null werden als Datenstrom gelesen
+                 und geschrieben; ein Ordner wird abgelehnt, ebenso ein
+                 Datenstrom in die Datei, die gelesen wird
   --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0;
                  ohne die Option 1
   -h, --help     zeigt diese Hilfe
   -v, --version  zeigt die Version
 
 Rückgabewert: 0 bei Erfolg; 1, wenn ein Schritt fehlschlägt oder keine
-grafische Oberfläche gefunden wird; 2 bei einem falschen Aufruf.
+grafische Oberfläche gefunden wird; 2 bei einem falschen Aufruf. Die
+Meldung eines Fehlers nennt die Datei, die er betrifft, etwa
+„listtrim: liste.csv: Datei nicht gefunden.“; - heißt dort
+Standardeingabe oder Standardausgabe. Schließt der Leser einer Pipe sie
+vorzeitig, endet listtrim wie andere Filter durch SIGPIPE.
 )");
 }
 

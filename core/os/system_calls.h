@@ -236,7 +236,8 @@ struct SystemCalls {
   void (*adviseHugePages)(void* pages, std::size_t size);
 
   // Threads: starts one running `body`; throws std::system_error where the
-  // system has none to give.
+  // system has none to give, or where a memory limit would leave the
+  // thread's work no room beside its stack.
   std::thread (*startThread)(std::function<void()> body);
   // The cores this process may run on.
   unsigned (*cores)();
