@@ -96,18 +96,9 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
     switch (choice.route) {
       case Route::kRefuse:
         throw EInOutError(choice.ioCode);
-      case Route::kStream: {
-        const auto opened =
-            target_.handle.IsOpen()
-                ? os::Calls().duplicate(target_.handle)
-                : os::Calls().open(folder_, target_.base.c_str(), os::OpenFor::kStreamOut, 0);
-        if (!opened) {
-          if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
-          ThrowWriteError(opened.Error());
-        }
-        file_ = *opened;
+      case Route::kStream:
+        OpenStream();
         break;
-      }
       case Route::kInPlace:
         OpenInPlace(length());
         break;
@@ -121,6 +112,19 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
     throw;
   }
   Register(this);
+}
+
+// The descriptor's own copy, or the FIFO or device of the name, opened as a
+// shell's redirection opens it.
+void OutputFile::OpenStream() {
+  const auto opened = target_.handle.IsOpen() ? os::Calls().duplicate(target_.handle)
+                                              : os::Calls().open(folder_, target_.base.c_str(),
+                                                                 os::OpenFor::kStreamOut, 0);
+  if (!opened) {
+    if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
+    ThrowWriteError(opened.Error());
+  }
+  file_ = *opened;
 }
 
 std::optional<os::FileFacts> OutputFile::StreamFacts() const {

@@ -88,6 +88,7 @@ class OutputFile {
 
  private:
   bool CreateReplacement(const os::FileFacts* existing);
+  void OpenStream();
   void OpenInPlace(std::uint64_t length);
   void CommitReplacement();
   bool NameUnnamedReplacement();

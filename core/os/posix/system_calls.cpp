@@ -376,6 +376,7 @@ std::thread StartThread(std::function<void()> body) {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                               "no room for another thread's stack");
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): glibc's mallopt takes the allocator's lock.
     ::mallopt(M_ARENA_MAX, 1);
   }
   return std::thread(std::move(body));

@@ -264,11 +264,10 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
         WriteFile(name, kOldText);
         writeBudget = c.budget;
         FakeSource reference(list, {65536}, failAt);
-        std::string expectedError = ThroughGrid(reference, c.target, 1);
-        EXPECT_NE(expectedError, "no error");
-        if (c.ownSaveError && expectedError == "Dateizugriff verweigert") {
-          expectedError = c.ownSaveError;
-        }
+        const std::string windowsError = ThroughGrid(reference, c.target, 1);
+        EXPECT_NE(windowsError, "no error");
+        const bool ownError = c.ownSaveError && windowsError == "Dateizugriff verweigert";
+        const std::string expectedError = ownError ? c.ownSaveError : windowsError;
         writeBudget = c.budget;
         FakeSource source(list, {65536}, failAt);
         EXPECT_EQ(Streamed(source, c.target, 1), expectedError);
