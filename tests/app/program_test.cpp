@@ -521,8 +521,8 @@ bool SomeoneWaitsForALockOn(const std::string& inode) {
 // SIGTERM during a save ends the program as SIGTERM does (status 143),
 // after the save was cleaned up: an output written in place has its old
 // bytes, and a stream keeps what reached it. The signal comes at a point
-// where the save surely waits: for the lock another save holds, or on a
-// full pipe.
+// where the save surely waits: for the lock another save holds, on a full
+// pipe, or for a FIFO's reader.
 TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
   const TempFolder folder;
   const std::string input = folder / "liste.csv";
@@ -582,6 +582,22 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     EXPECT_EQ(program.Err(), "");
     EXPECT_GE(written.size(), static_cast<std::size_t>(capacity));
     EXPECT_LT(written.size(), list.size());
+  }
+  {
+    SCOPED_TRACE("a FIFO, waiting for its reader");
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    StartedProgram program(kProgram, {"--batch", input, fifo}, none, none);
+    ::close(none);
+    const std::string wchan = "/proc/" + std::to_string(program.Pid()) + "/wchan";
+    for (int i = 0; i < 1000 && ReadFile(wchan) != "wait_for_partner"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(ReadFile(wchan), "wait_for_partner") << "the program never waited for a reader";
+    ::kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+    EXPECT_EQ(program.Err(), "");
   }
 }
 
@@ -738,6 +754,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a memory limit (ulimit -v), the run uses fewer helper threads rather
 // than fail: once a limit lets it through, every higher one does.
 TEST(BatchTest, AMemoryLimitThatSufficesOnceSufficesAbove) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory is far beyond any limit tried here";
+#endif
   const TempFolder folder;
   WriteFile(folder / "lang.csv", LongList());
   std::optional<int> first;  // the lowest limit that let the run through
