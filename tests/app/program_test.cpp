@@ -686,6 +686,12 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "listtrim: fehlt.csv: Datei nicht gefunden.\n",
                    {{"aus.csv", std::nullopt}}},
+        // A name that is no UTF-8 shows as Windows-1252, as on screen.
+        FilterCase{"MissingInputOfALatin1Name",
+                   "$P --batch $'M\\xfcller.csv' aus.csv",
+                   1,
+                   "listtrim: Müller.csv: Datei nicht gefunden.\n",
+                   {{"aus.csv", std::nullopt}}},
         FilterCase{"FolderIn",
                    "mkdir ordner && $P --batch ordner aus.csv",
                    1,
