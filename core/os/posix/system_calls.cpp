@@ -331,9 +331,10 @@ void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
 
 void AdviseHugePages(void* pages, std::size_t size) { ::madvise(pages, size, MADV_HUGEPAGE); }
 
-// What a helper's work needs beside its stack: the blocks it is given and a
-// little more.
-constexpr std::uint64_t kThreadWorkRoom = std::uint64_t{4} << 20;
+// What a helper's work needs beside its stack: the blocks it is given (a
+// few of 256 KiB and the lines they become), and as much again for the jobs
+// the calling thread keeps in flight, whatever the number of helpers.
+constexpr std::uint64_t kThreadWorkRoom = std::uint64_t{8} << 20;
 
 // The bytes of address space this process may still map under its limit
 // (ulimit -v); none when there is no limit.
