@@ -19,6 +19,9 @@ class ByteSource {
   virtual void Close() = 0;
   // The number of bytes expected, for showing progress; 0 when unknown.
   virtual std::uint64_t Size() const { return 0; }
+  // How many of those are done once Read() gave `given` bytes: as many, but
+  // for a source that hands out other bytes than it takes in.
+  virtual std::uint64_t SizeDone(std::uint64_t given) const { return given; }
   // Whether the bytes come from the file `facts` describe (the same device
   // and inode); false for a source that reads no file of the system's.
   virtual bool ReadsFrom(const os::FileFacts& /*facts*/) const { return false; }

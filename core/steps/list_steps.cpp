@@ -10,6 +10,7 @@
 
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
+#include "core/read/gzip_source.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
@@ -43,28 +44,13 @@ class HeadKeeper final : public ByteSource {
   }
   void Close() override { source_.Close(); }
   std::uint64_t Size() const override { return source_.Size(); }
+  std::uint64_t SizeDone(std::uint64_t given) const override { return source_.SizeDone(given); }
 
  private:
   ByteSource& source_;
   std::string& head_;
   std::size_t keep_;
 };
-
-}  // namespace
-
-void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress,
-              std::string* head) {
-  if (head != nullptr) head->clear();
-  InputFile file(fileName);
-  if (head == nullptr) {
-    LoadList(liste, file, progress);
-    return;
-  }
-  HeadKeeper keeper(file, *head, kLookBytes);
-  LoadList(liste, keeper, progress);
-}
-
-namespace {
 
 // The rows a load reads, into a grid of their own: how many columns it
 // keeps and how many rows it may have, and how far it got, in rows whose
@@ -88,7 +74,9 @@ void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, Loa
   const auto nextRow = [&] {
     if (progress && DueForReport(rows.begun)) {
       progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
-      if (!progress->Report(reader.BytesRead(), file.Size())) throw StepCancelled();
+      if (!progress->Report(file.SizeDone(reader.BytesRead()), file.Size())) {
+        throw StepCancelled();
+      }
     }
     if (rows.begun >= rows.limit) throw Exception(kTooManyRows);
     ++rows.begun;
@@ -115,9 +103,8 @@ void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, Loa
   }
 }
 
-}  // namespace
-
-void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+// LoadList on the text of a file: what a GzipSource gives.
+void LoadText(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
   // Only the columns a view shows or a save writes are stored; the other
   // fields of a line are never looked at, and their columns are emptied
   // as storing them would have replaced what they held.
@@ -149,11 +136,32 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
   file.Close();
   if (progress) {
     progress->Rows(static_cast<std::uint64_t>(rows.begun), static_cast<std::uint64_t>(rows.begun));
-    progress->Report(reader.BytesRead(), file.Size());
+    progress->Report(file.SizeDone(reader.BytesRead()), file.Size());
   }
   liste.SetFixedRows(1);
   liste.SetColWidth(6, 50);
   liste.SetColWidth(kPathColumn, 400);
+}
+
+}  // namespace
+
+void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress,
+              std::string* head) {
+  if (head != nullptr) head->clear();
+  InputFile file(fileName);
+  GzipSource text(file);
+  if (head == nullptr) {
+    LoadText(liste, text, progress, kMaxListRows);
+    return;
+  }
+  // The head of the text, which is what a list's look is told by.
+  HeadKeeper keeper(text, *head, kLookBytes);
+  LoadText(liste, keeper, progress, kMaxListRows);
+}
+
+void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int rowLimit) {
+  GzipSource text(file);
+  LoadText(liste, text, progress, rowLimit);
 }
 
 void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {

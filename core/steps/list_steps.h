@@ -35,13 +35,14 @@ inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 inline constexpr const char* kTooManyRows = "Die Liste hat zu viele Zeilen";
 
 // Step 1: reads the list file `fileName` into `liste`, one row per line, the
-// first line as the fixed header row; then widens the path column. `head`,
-// when given, gets the first bytes read (see LookOfList), also when the load
-// fails or is stopped.
+// first line as the fixed header row; then widens the path column. A gzip
+// file is read as the text it holds (see GzipSource). `head`, when given,
+// gets the text's first bytes (see LookOfList), also when the load fails or
+// is stopped.
 void LoadList(CellGrid& liste, const std::string& fileName, StepProgress* progress = nullptr,
               std::string* head = nullptr);
-// The same on an open source, which it closes after the last line. Progress
-// counts the source's bytes out of its Size(). A list of more than `rowLimit`
+// The same on an open source, which it closes after the last line; a gzip
+// source too. Progress counts the source's bytes out of its Size(). A list of more than `rowLimit`
 // lines fails with "Die Liste hat zu viele Zeilen" once `rowLimit` rows are
 // stored, leaving the grid as a read failing there would.
 void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullptr,

@@ -16,6 +16,7 @@
 #include "core/os/progress.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
+#include "core/read/gzip_source.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
@@ -227,7 +228,8 @@ bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
   failed = FailedFile::kInput;
   if (out->Overwrites(file)) throw Exception(kSameFileText);
   try {
-    StreamRows(file, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
+    GzipSource text(file);
+    StreamRows(text, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
   } catch (const StepCancelled&) {
     throw;
   } catch (...) {

@@ -14,7 +14,8 @@ namespace listtrim {
 // same bytes and the same failure. No grid is made: blocks of lines are read,
 // split, cut and joined on the spare cores as they come and written in
 // order, so memory stays at a few blocks whatever the list's size. `file` is
-// closed after its last line.
+// closed after its last line. A gzip file is read as the text it holds, as
+// the load reads it.
 //
 // Where the steps would fail, the first failure is the one thrown: a failed
 // load wins over a save that could not begin or failed part-way, as the load

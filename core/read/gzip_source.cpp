@@ -1,0 +1,149 @@
+#include "core/read/gzip_source.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "core/os/errors.h"
+
+namespace listtrim {
+namespace {
+
+// The source's reads: as large as the block reader's, so that a plain list
+// is read in the same pieces as without this layer.
+constexpr std::size_t kReadSize = std::size_t{256} << 10;
+
+// zlib's window bits for a gzip stream (and no other).
+constexpr int kGzipWindow = 16 + MAX_WBITS;
+
+}  // namespace
+
+bool LooksGzipped(std::string_view head) {
+  return head.size() >= kGzipMagicBytes && head[0] == '\x1f' && head[1] == '\x8b' &&
+         head[2] == '\x08';
+}
+
+struct GzipSource::Inflater {
+  Inflater() {
+    const int result = inflateInit2(&stream, kGzipWindow);
+    if (result == Z_MEM_ERROR) throw std::bad_alloc();
+    if (result != Z_OK) throw std::runtime_error("inflateInit2 failed");
+  }
+  ~Inflater() { inflateEnd(&stream); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  z_stream stream{};
+  bool inMember = false;  // a member has begun and not yet ended
+  bool damaged = false;   // a member did not inflate
+};
+
+GzipSource::GzipSource(ByteSource& source) : source_(source) {}
+
+GzipSource::~GzipSource() = default;
+
+std::uint64_t GzipSource::SizeDone(std::uint64_t given) const {
+  if (mode_ == Mode::kUndecided) return given;
+  return read_ - (to_ - from_);
+}
+
+std::size_t GzipSource::Read(char* buffer, std::size_t size) {
+  if (mode_ == Mode::kUndecided) Decide();
+  return mode_ == Mode::kGzip ? ReadGzip(buffer, size) : ReadPlain(buffer, size);
+}
+
+bool GzipSource::Refill() {
+  if (sourceEnded_ || failure_) return false;
+  std::size_t n = 0;
+  try {
+    n = source_.Read(input_.data() + to_, input_.size() - to_);
+  } catch (...) {
+    // Given out once the bytes before it are.
+    failure_ = std::current_exception();
+    return false;
+  }
+  if (n == 0) {
+    sourceEnded_ = true;
+    return false;
+  }
+  to_ += n;
+  read_ += n;
+  return true;
+}
+
+void GzipSource::Decide() {
+  input_.resize(kReadSize);
+  while (to_ < kGzipMagicBytes && Refill()) {
+  }
+  if (LooksGzipped(std::string_view(input_.data(), to_))) {
+    inflater_ = std::make_unique<Inflater>();
+    mode_ = Mode::kGzip;
+  } else {
+    mode_ = Mode::kPlain;
+  }
+}
+
+std::size_t GzipSource::ReadPlain(char* buffer, std::size_t size) {
+  if (from_ < to_) {
+    const std::size_t n = std::min(size, to_ - from_);
+    std::memcpy(buffer, input_.data() + from_, n);
+    from_ += n;
+    if (from_ == to_) {
+      from_ = to_ = 0;
+      std::vector<char>().swap(input_);
+    }
+    return n;
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (sourceEnded_) return 0;
+  const std::size_t n = source_.Read(buffer, size);
+  read_ += n;
+  sourceEnded_ = n == 0;
+  return n;
+}
+
+std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
+  Inflater& inflater = *inflater_;
+  if (inflater.damaged) throw EInOutError(io_code::kReadFault);
+  z_stream& z = inflater.stream;
+  z.next_out = reinterpret_cast<Bytef*>(buffer);
+  z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
+  const uInt room = z.avail_out;
+  while (z.avail_out > 0) {
+    if (from_ == to_) {
+      from_ = to_ = 0;
+      if (!Refill()) {
+        // The text before an end or a failure goes out first.
+        if (z.avail_out < room) break;
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        if (inflater.inMember) throw EInOutError(io_code::kReadPastEnd);
+        break;
+      }
+    }
+    z.next_in = reinterpret_cast<Bytef*>(input_.data() + from_);
+    z.avail_in = static_cast<uInt>(to_ - from_);
+    const int result = inflate(&z, Z_NO_FLUSH);
+    from_ = to_ - z.avail_in;
+    if (result == Z_STREAM_END) {
+      // The next member, if more follows, begins where this one ended.
+      inflater.inMember = false;
+      inflateReset(&z);
+    } else if (result == Z_OK || result == Z_BUF_ERROR) {
+      inflater.inMember = true;
+    } else if (result == Z_MEM_ERROR) {
+      throw std::bad_alloc();
+    } else {
+      inflater.damaged = true;
+      if (z.avail_out < room) break;
+      throw EInOutError(io_code::kReadFault);
+    }
+  }
+  return room - z.avail_out;
+}
+
+}  // namespace listtrim

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/read/text_file.h"
+
+namespace listtrim {
+
+// Whether `head`, a source's first bytes, begins as a gzip file does: the
+// two bytes of its magic and the one method it has (deflate). A text list
+// never begins so: 0x1F is a control byte no list starts with.
+bool LooksGzipped(std::string_view head);
+// How many first bytes LooksGzipped needs to decide.
+inline constexpr std::size_t kGzipMagicBytes = 3;
+
+// The text a source holds: the bytes of a gzip file inflated, those of any
+// other as they are. Which of the two is told by its first bytes, whatever
+// the file's name. A gzip file may hold several members one after another,
+// whose texts follow each other as gzip has it.
+//
+// A gzip file that is damaged (a member that does not inflate, a check sum
+// that does not match, bytes after the last member that begin none) fails
+// as a read fails part-way: "E/A-Fehler 30", after the text that came
+// before (where a byte of the data was changed, what it inflated to: only
+// the member's check sum may tell). One cut short (it ends inside a member) fails with "Versuch
+// hinter dem Dateiende zu lesen", also after the text that came before: never a part of a list
+// without a failure.
+//
+// Size() is the source's own, and SizeDone() counts the source's bytes, so
+// that a load shows its progress by the bytes of the file. The source itself
+// is read as before: nothing but what the reader asks for, in its order.
+class GzipSource final : public ByteSource {
+ public:
+  explicit GzipSource(ByteSource& source);
+  ~GzipSource() override;
+  GzipSource(const GzipSource&) = delete;
+  GzipSource& operator=(const GzipSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override;
+  void Close() override { source_.Close(); }
+  std::uint64_t Size() const override { return source_.Size(); }
+  std::uint64_t SizeDone(std::uint64_t given) const override;
+
+  // Known after the first Read().
+  bool Gzipped() const { return mode_ == Mode::kGzip; }
+
+ private:
+  enum class Mode { kUndecided, kPlain, kGzip };
+  struct Inflater;
+
+  void Decide();
+  std::size_t ReadPlain(char* buffer, std::size_t size);
+  std::size_t ReadGzip(char* buffer, std::size_t size);
+  // Reads more of the source into `input_`; false at its end.
+  bool Refill();
+
+  ByteSource& source_;
+  Mode mode_ = Mode::kUndecided;
+  std::vector<char> input_;     // bytes read from the source and not yet used
+  std::size_t from_ = 0;        // where the unused bytes of `input_` begin
+  std::size_t to_ = 0;          // and end
+  std::uint64_t read_ = 0;      // bytes read from the source
+  bool sourceEnded_ = false;    // its Read() gave 0
+  std::exception_ptr failure_;  // a failed read of the source, for after the bytes before it
+  std::unique_ptr<Inflater> inflater_;
+};
+
+}  // namespace listtrim

@@ -1,0 +1,255 @@
+#include "core/read/gzip_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/os/errors.h"
+#include "core/steps/list_look.h"
+#include "core/steps/list_steps.h"
+#include "core/steps/list_stream.h"
+#include "tests/support/error_text.h"
+#include "tests/support/fake_source.h"
+#include "tests/support/gzip_text.h"
+#include "tests/support/temp_folder.h"
+
+namespace listtrim {
+namespace {
+
+using testing_support::ErrorText;
+using testing_support::FakeSource;
+using testing_support::Gzipped;
+using testing_support::ReadFile;
+using testing_support::TempFolder;
+using testing_support::WriteFile;
+
+// A list of `lines` lines of eight fields, a path last, varied enough that
+// it does not shrink to nothing.
+std::string List(int lines) {
+  std::mt19937 random(1909);
+  std::string text = "Name;Vorname;Ort;PLZ;Nr;Datum;Art;Pfad\r\n";
+  for (int i = 0; i < lines; ++i) {
+    text += "M\xfcller " + std::to_string(random() % 100000) + ";\"Anna;B\";Stra\xdf" + "e;" +
+            std::to_string(random() % 99999) + ";" + std::to_string(i) +
+            ";2026-12-15;x;/srv/daten/" + std::to_string(random() % 5000) + "/liste_" +
+            std::to_string(random()) + ".csv\r\n";
+  }
+  return text;
+}
+
+// What reads of `ask` bytes at a time get from a GzipSource over `file`,
+// handed out in `pieces`, and the code of the failure that ended them (0 at
+// the end).
+std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::size_t> pieces,
+                                    std::size_t ask) {
+  FakeSource source(file, std::move(pieces));
+  GzipSource text(source);
+  std::string got;
+  std::vector<char> buffer(ask);
+  try {
+    while (const std::size_t n = text.Read(buffer.data(), buffer.size())) {
+      EXPECT_LE(n, ask);
+      got.append(buffer.data(), n);
+    }
+  } catch (const EInOutError& e) {
+    return {got, e.ErrorCode()};
+  }
+  return {got, 0};
+}
+
+const std::vector<std::vector<std::size_t>> kPieces = {{}, {1}, {3, 1, 70000}};
+const std::vector<std::size_t> kAsks = {std::size_t{256} << 10, 5};
+
+TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
+  const std::string list = List(40);
+  const std::string big = List(12000);  // over 1 MB, several reads
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+    bool gzipped;
+  };
+  const Case cases[] = {
+      {"empty file", "", "", false},
+      {"plain list", list, list, false},
+      {"the magic's two bytes alone", "\x1f\x8b", "\x1f\x8b", false},
+      {"the magic and another method", "\x1f\x8b\x07;x\r\n", "\x1f\x8b\x07;x\r\n", false},
+      {"gzip of a list", Gzipped(list), list, true},
+      {"gzip of nothing", Gzipped(""), "", true},
+      {"gzip of a large list, stored", Gzipped(big, 0), big, true},
+      {"gzip of a large list, best", Gzipped(big, 9), big, true},
+      {"members one after another", Gzipped(list) + Gzipped("") + Gzipped(big, 1), list + big,
+       true},
+      {"gzip of a gzip file: inflated once", Gzipped(Gzipped(list)), Gzipped(list), true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& pieces : kPieces) {
+      for (const std::size_t ask : kAsks) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", pieces " << pieces.size() << ", reads of " << ask);
+        const auto [got, code] = ReadAll(c.file, pieces, ask);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
+      }
+    }
+    FakeSource source(c.file);
+    GzipSource text(source);
+    char byte = 0;
+    static_cast<void>(text.Read(&byte, 1));
+    EXPECT_EQ(text.Gzipped(), c.gzipped) << c.name;
+  }
+}
+
+// A damaged file and one cut short fail as a read that fails part-way, after
+// the text that came before the fault: never a part of a list without a
+// failure.
+TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
+  const std::string list = List(3000);
+  const std::string file = Gzipped(list);
+  const std::string second = List(10);
+  const auto changed = [&file](std::size_t at, char mask) {
+    std::string bytes = file;
+    bytes[at] = static_cast<char>(bytes[at] ^ mask);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    int code;
+    bool wholeText;        // all of `list` comes before the failure
+    bool garbled = false;  // what comes before may differ from `list`
+  };
+  const Case cases[] = {
+      {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
+      {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
+      {"cut in the middle", file.substr(0, file.size() / 2), io_code::kReadPastEnd, false},
+      {"cut in the trailer", file.substr(0, file.size() - 1), io_code::kReadPastEnd, true},
+      {"cut in a second member", file + Gzipped(second).substr(0, 20), io_code::kReadPastEnd, true},
+      {"header flags no gzip has", changed(3, '\xe0'), io_code::kReadFault, false},
+      {"a byte of the data changed", changed(file.size() / 2, '\x10'), io_code::kReadFault, false,
+       true},
+      {"check sum wrong", changed(file.size() - 8, '\x01'), io_code::kReadFault, true},
+      {"length wrong", changed(file.size() - 1, '\x01'), io_code::kReadFault, true},
+      {"text after the last member", file + "x;y\r\n", io_code::kReadFault, true},
+      {"zeros after the last member", file + std::string(4, '\0'), io_code::kReadFault, true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& pieces : kPieces) {
+      SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
+      const auto [got, code] = ReadAll(c.file, pieces, std::size_t{256} << 10);
+      EXPECT_EQ(code, c.code);
+      EXPECT_LE(got.size(), list.size());
+      EXPECT_TRUE(c.garbled || list.compare(0, got.size(), got) == 0) << "not the text's start";
+      if (c.wholeText) {
+        EXPECT_EQ(got.size(), list.size());
+      }
+    }
+  }
+
+  // The source's own failure comes after the text read before it.
+  for (const std::size_t failAt : {std::size_t{1}, std::size_t{10}, file.size() / 2}) {
+    FakeSource source(file, {}, failAt);
+    GzipSource text(source);
+    std::string got;
+    std::vector<char> buffer(4096);
+    EXPECT_EQ(ErrorText([&] {
+                while (const std::size_t n = text.Read(buffer.data(), buffer.size())) {
+                  got.append(buffer.data(), n);
+                }
+              }),
+              "E/A-Fehler 30");
+    EXPECT_TRUE(list.compare(0, got.size(), got) == 0) << failAt;
+  }
+}
+
+// Records every report of a step.
+class Reports final : public StepProgress {
+ public:
+  bool Report(std::uint64_t done, std::uint64_t total) override {
+    seen.emplace_back(done, total);
+    return true;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+};
+
+// A gzip list loads and streams as the list it holds, with progress by the
+// file's bytes, the head of its text for its look, and a cut-short file
+// failing where a read of the same text would, with the rows read before.
+TEST(GzipSource, ALoadAndTheBatchModeReadTheListItHolds) {
+  TempFolder folder;
+  const std::string list = List(20000);
+  const std::string plain = folder / "liste.csv";
+  const std::string packed = folder / "liste.csv.gz";
+  const std::string named = folder / "liste.txt";  // told by its bytes, not its name
+  const std::string members = Gzipped(list.substr(0, 1000)) + Gzipped(list.substr(1000), 9);
+  WriteFile(plain, list);
+  WriteFile(packed, Gzipped(list));
+  WriteFile(named, members);
+
+  const auto load = [](const std::string& name, Reports* reports, std::string* head) {
+    CellGrid grid(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+    const std::string error = ErrorText([&] { LoadList(grid, name, reports, head); });
+    std::string rows = error + "\n";
+    for (int r = 0; r < grid.RowCount(); ++r) {
+      for (int c = 0; c < grid.ColCount(); ++c) rows.append(grid.Cell(c, r)).append("|");
+      rows += "\n";
+    }
+    return rows;
+  };
+  std::string plainHead;
+  const std::string expected = load(plain, nullptr, &plainHead);
+  ASSERT_EQ(LookOfList(plainHead), ListLook::kList);
+  for (const std::string& name : {packed, named}) {
+    SCOPED_TRACE(name);
+    Reports reports;
+    std::string head;
+    EXPECT_TRUE(load(name, &reports, &head) == expected);
+    EXPECT_EQ(head, plainHead);
+    const std::uint64_t size = ReadFile(name).size();
+    ASSERT_FALSE(reports.seen.empty());
+    EXPECT_EQ(reports.seen.back(), std::make_pair(size, size));
+    EXPECT_TRUE(std::is_sorted(reports.seen.begin(), reports.seen.end()));
+
+    for (const int cuts : {0, 1, 3}) {
+      const std::string fromPlain = folder / "aus-liste.csv";
+      const std::string fromPacked = folder / "aus-gz.csv";
+      InputFile plainFile(plain);
+      StreamList(plainFile, fromPlain, cuts);
+      InputFile packedFile(name);
+      StreamList(packedFile, fromPacked, cuts);
+      EXPECT_TRUE(ReadFile(fromPacked) == ReadFile(fromPlain)) << cuts << " cuts";
+    }
+  }
+
+  // Cut short in its trailer, after all of its text: the rows of a read
+  // failing at the text's end, and the file layer's text for a cut-short file.
+  const std::string cut = folder / "kurz.csv.gz";
+  WriteFile(cut, Gzipped(list).substr(0, Gzipped(list).size() - 3));
+  CellGrid failing(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+  FakeSource failsAtTheEnd(list, {}, list.size());
+  EXPECT_EQ(ErrorText([&] { LoadList(failing, failsAtTheEnd); }), "E/A-Fehler 30");
+  const std::string loaded = load(cut, nullptr, nullptr);
+  EXPECT_EQ(loaded.substr(0, loaded.find('\n')), "Versuch hinter dem Dateiende zu lesen");
+  std::string failed;
+  for (int r = 0; r < failing.RowCount(); ++r) {
+    for (int c = 0; c < failing.ColCount(); ++c) failed.append(failing.Cell(c, r)).append("|");
+    failed += "\n";
+  }
+  EXPECT_TRUE(loaded.substr(loaded.find('\n') + 1) == failed);
+
+  // The batch mode keeps an earlier target as it was.
+  const std::string target = folder / "ziel.csv";
+  WriteFile(target, "vorher\r\n");
+  InputFile cutFile(cut);
+  EXPECT_EQ(ErrorText([&] { StreamList(cutFile, target, 1); }),
+            "Versuch hinter dem Dateiende zu lesen");
+  EXPECT_EQ(ReadFile(target), "vorher\r\n");
+}
+
+}  // namespace
+}  // namespace listtrim
