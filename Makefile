@@ -8,8 +8,12 @@
 PREFIX ?= /usr/local
 # What building, installing, packaging and running the program needs: all that
 # `make run`, `make program`, `make install` and `make package` install.
-# dpkg-dev gives Debian's build flags and the package's dependencies.
-PROGRAM_PACKAGES := cmake g++ make dpkg-dev gzip qt6-base-dev qt6-svg-dev qt6-translations-l10n
+# dpkg-dev gives Debian's build flags and the package's dependencies; zlib
+# inflates gzip lists.
+PROGRAM_PACKAGES := cmake g++ make dpkg-dev gzip qt6-base-dev qt6-svg-dev qt6-translations-l10n \
+                    zlib1g-dev
+# What the Windows build links besides: zlib built for mingw-w64.
+WINDOWS_PACKAGES := libz-mingw-w64-dev
 # What only the tests, benchmarks and checks need besides.
 CHECK_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
                   lintian desktop-file-utils libxml2-utils groff-base \

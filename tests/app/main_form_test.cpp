@@ -28,6 +28,7 @@
 #include "platform/application.h"
 #include "platform/file_name.h"
 #include "platform/step_progress.h"
+#include "tests/support/gzip_text.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_folder.h"
@@ -428,6 +429,7 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   };
   const auto load = [this](const QString& path) { return [this, path] { Load(path); }; };
+  const std::string packed = testing_support::Gzipped(kList);
   const auto click = [](QToolButton* button) {
     return [button] { QTest::mouseClick(button, Qt::LeftButton); };
   };
@@ -467,6 +469,10 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
                  "\x7f"
                  "ELF\x02\x01\x01\0\0\n\0\x03\0>\0\n"s)),
        u"a.out · 2 Zeilen · keine Textliste: Binärdaten in den ersten Zeilen", false, nullptr},
+      // Told by its bytes, whatever its name.
+      {"gzip list", load(file("liste.gz", packed)), u"liste.gz · 3 Zeilen", false, nullptr},
+      {"gzip list cut short", load(file("kurz.csv.gz", packed.substr(0, packed.size() - 1))),
+       u"kurz.csv.gz · 3 Zeilen", false, "Versuch hinter dem Dateiende zu lesen."},
       {"a list of one line, loaded but failing", load(file("kopf.csv", "Name;Vorname\r\n")),
        u"kopf.csv · 1 Zeile", false,
        "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."},

@@ -25,6 +25,7 @@
 
 #include "app/version.h"
 #include "tests/app/run_program.h"
+#include "tests/support/gzip_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim::testing_support {
@@ -315,6 +316,37 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "",
                   kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow + kEmptyRow},
+        // A gzip file, whatever its name, is read as the list it holds; a
+        // damaged or cut-short one fails as a read does, before a byte is
+        // saved.
+        BatchCase{"GzipInput",
+                  Gzipped(kList),
+                  {},
+                  kEarlier,
+                  0,
+                  "",
+                  Saved("C:/daten/anna", "/home/bernd")},
+        BatchCase{"GzipMembers",
+                  Gzipped(kList.substr(0, 60)) + Gzipped(kList.substr(60), 9),
+                  {"--cuts", "2"},
+                  std::nullopt,
+                  0,
+                  "",
+                  Saved("C:/daten", "/home")},
+        BatchCase{"GzipCutShort",
+                  Gzipped(kList).substr(0, Gzipped(kList).size() - 4),
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: Versuch hinter dem Dateiende zu lesen.\n",
+                  kEarlier},
+        BatchCase{"GzipDamaged",
+                  Gzipped(kList) + "kein gzip",
+                  {},
+                  kEarlier,
+                  1,
+                  "listtrim: E/A-Fehler 30.\n",
+                  kEarlier},
         BatchCase{"MissingInput",
                   std::nullopt,
                   {},
@@ -410,9 +442,10 @@ std::string ReadAll(int fd) {
 TEST(BatchTest, StandardInputAndOutput) {
   struct Case {
     const char* name;
-    bool inputFromPipe;  // else the input file's name
-    bool outputToPipe;   // else to a file that already holds kEarlier
-    const char* output;  // AUSGABE, or "" for a file's name
+    bool inputFromPipe;    // else the input file's name
+    bool outputToPipe;     // else to a file that already holds kEarlier
+    const char* output;    // AUSGABE, or "" for a file's name
+    bool gzipped = false;  // the input is kList as a gzip file
   };
   const Case cases[] = {
       {"pipe-to-pipe", true, true, "-"},
@@ -420,13 +453,16 @@ TEST(BatchTest, StandardInputAndOutput) {
       {"file-to-pipe", false, true, "-"},
       {"file-to-appending-file", false, false, "-"},
       {"file-to-dev-stdout", false, false, "/dev/stdout"},
+      {"gzip-pipe-to-pipe", true, true, "-", true},
+      {"gzip-file-to-pipe", false, true, "-", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TempFolder folder;
     const std::string input = folder / "liste.csv";
     const std::string output = folder / "aus.csv";
-    WriteFile(input, kList);
+    const std::string bytes = c.gzipped ? Gzipped(kList) : kList;
+    WriteFile(input, bytes);
     WriteFile(output, kEarlier);
     int in[2];
     int out[2];
@@ -441,7 +477,7 @@ TEST(BatchTest, StandardInputAndOutput) {
     ::close(in[0]);
     ::close(out[1]);
     ::close(appending);
-    ASSERT_EQ(::write(in[1], kList.data(), kList.size()), static_cast<ssize_t>(kList.size()));
+    ASSERT_EQ(::write(in[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(in[1]);
     const std::string piped = ReadAll(out[0]);
     ::close(out[0]);
