@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,29 +29,77 @@ struct Read {
   int code = 0;  // of the failure that ended it, 0 at the end
 };
 
-Read ReadAll(const std::string& file, const std::vector<std::size_t>& pieces, std::size_t ask) {
-  FakeSource source(file, pieces);
+struct Reads {
+  std::vector<std::size_t> pieces;  // of the source's
+  std::size_t ask = 1;              // the reads' size
+};
+
+Read ReadAll(const std::string& file, const Reads& reads) {
+  FakeSource source(file, reads.pieces);
   listtrim::GzipSource gzip(source);
   Read read;
-  std::vector<char> buffer(ask);
+  std::vector<char> buffer(reads.ask);
+  std::size_t most = 0;
   try {
     while (const std::size_t n = gzip.Read(buffer.data(), buffer.size())) {
-      FUZZ_CHECK(n <= ask);
+      most = std::max(most, n);
       read.text.append(buffer.data(), n);
     }
   } catch (const listtrim::EInOutError& e) {
     read.code = e.ErrorCode();
   }
+  FUZZ_CHECK(most <= reads.ask);
   return read;
+}
+
+// A gzip file of `text` in members that end at `splits` (taken modulo the
+// text's length, those before an earlier one left out), and where each ends
+// in the file and in the text.
+struct Members {
+  Members(const std::string& text, std::vector<std::size_t> splits, int level) {
+    std::size_t from = 0;
+    splits.push_back(text.size());
+    for (std::size_t split : splits) {
+      split = text.empty() ? 0 : split % (text.size() + 1);
+      if (split < from) continue;
+      file += listtrim::testing_support::Gzipped(text.substr(from, split - from), level);
+      fileEnds.push_back(file.size());
+      textEnds.push_back(split);
+      from = split;
+    }
+  }
+  std::string file;
+  std::vector<std::size_t> fileEnds;
+  std::vector<std::size_t> textEnds;
+};
+
+// The file cut to `length` bytes: the text of the members kept whole, and
+// then, unless it was cut at a member's end, "read past the end".
+void CheckCut(const std::string& text, const Members& members, std::size_t length,
+              const Reads& reads) {
+  // Fewer bytes than the magic tell no gzip file: they are taken as a text.
+  if (length < listtrim::kGzipMagicBytes) return;
+  std::size_t whole = 0;
+  bool atMemberEnd = false;
+  for (std::size_t m = 0; m < members.fileEnds.size() && members.fileEnds[m] <= length; ++m) {
+    whole = members.textEnds[m];
+    atMemberEnd = members.fileEnds[m] == length;
+  }
+  const Read read = ReadAll(members.file.substr(0, length), reads);
+  FUZZ_CHECK(read.text.size() <= text.size() && text.compare(0, read.text.size(), read.text) == 0);
+  FUZZ_CHECK(read.text.size() >= whole);
+  FUZZ_CHECK(atMemberEnd ? read.code == 0 && read.text.size() == whole
+                         : read.code == listtrim::io_code::kReadPastEnd);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  std::vector<std::size_t> pieces(input.ConsumeIntegralInRange<std::size_t>(0, 4));
-  for (auto& piece : pieces) piece = input.ConsumeIntegralInRange<std::size_t>(1, 300);
-  const std::size_t ask = input.ConsumeIntegralInRange<std::size_t>(1, 70000);
+  Reads reads;
+  reads.pieces.resize(input.ConsumeIntegralInRange<std::size_t>(0, 4));
+  for (auto& piece : reads.pieces) piece = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+  reads.ask = input.ConsumeIntegralInRange<std::size_t>(1, 70000);
   const int mode = input.ConsumeIntegralInRange(0, 3);  // whole, cut, changed, raw
   const std::size_t at = input.ConsumeIntegral<std::size_t>();
   std::vector<std::size_t> splits(input.ConsumeIntegralInRange<std::size_t>(0, 3));
@@ -59,54 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = input.ConsumeRemainingBytesAsString();
 
   if (mode == 3) {
-    const Read read = ReadAll(text, pieces, ask);
-    if (!listtrim::LooksGzipped(text)) FUZZ_CHECK(read.code == 0 && read.text == text);
+    const Read read = ReadAll(text, reads);
+    FUZZ_CHECK(listtrim::LooksGzipped(text) || (read.code == 0 && read.text == text));
     return 0;
   }
-
-  // The members, and where each ends in the file and in the text.
-  std::string file;
-  std::vector<std::size_t> fileEnds;
-  std::vector<std::size_t> textEnds;
-  std::size_t from = 0;
-  splits.push_back(text.size());
-  for (std::size_t split : splits) {
-    split = text.empty() ? 0 : split % (text.size() + 1);
-    if (split < from) continue;
-    file += listtrim::testing_support::Gzipped(text.substr(from, split - from), level);
-    fileEnds.push_back(file.size());
-    textEnds.push_back(split);
-    from = split;
-  }
-
+  const Members members(text, splits, level);
   if (mode == 0) {
-    const Read read = ReadAll(file, pieces, ask);
+    const Read read = ReadAll(members.file, reads);
     FUZZ_CHECK(read.code == 0 && read.text == text);
   } else if (mode == 1) {
-    const std::size_t length = at % file.size();
-    std::size_t whole = 0;  // the text of the members wholly kept
-    bool atMemberEnd = length == 0;
-    for (std::size_t m = 0; m < fileEnds.size() && fileEnds[m] <= length; ++m) {
-      whole = textEnds[m];
-      atMemberEnd = atMemberEnd || fileEnds[m] == length;
-    }
-    // Fewer bytes than the magic tell no gzip file: they are taken as a text.
-    if (length < listtrim::kGzipMagicBytes) return 0;
-    const Read read = ReadAll(file.substr(0, length), pieces, ask);
-    FUZZ_CHECK(read.text.size() <= text.size() &&
-               text.compare(0, read.text.size(), read.text) == 0);
-    FUZZ_CHECK(read.text.size() >= whole);
-    if (atMemberEnd) {
-      FUZZ_CHECK(read.code == 0 && read.text.size() == whole);
-    } else {
-      FUZZ_CHECK(read.code == listtrim::io_code::kReadPastEnd);
-    }
+    CheckCut(text, members, at % members.file.size(), reads);
   } else {
-    std::string changed = file;
-    changed[at % file.size()] = static_cast<char>(changed[at % file.size()] ^ (1 + at % 255));
-    const Read read = ReadAll(changed, pieces, ask);
-    FUZZ_CHECK(read.code == 0 || read.code == listtrim::io_code::kReadFault ||
-               read.code == listtrim::io_code::kReadPastEnd);
+    // Anything but a crash or another failure.
+    std::string changed = members.file;
+    const std::size_t where = at % changed.size();
+    changed[where] = static_cast<char>(changed[where] ^ (1 + at % 255));
+    const int code = ReadAll(changed, reads).code;
+    FUZZ_CHECK(code == 0 || code == listtrim::io_code::kReadFault ||
+               code == listtrim::io_code::kReadPastEnd);
   }
   return 0;
 }

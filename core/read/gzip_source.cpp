@@ -38,6 +38,26 @@ struct GzipSource::Inflater {
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
+  // Notes what inflate() answered; false where the member is damaged.
+  bool Took(int result) {
+    switch (result) {
+      case Z_STREAM_END:
+        // The next member, if more follows, begins where this one ended.
+        inMember = false;
+        inflateReset(&stream);
+        return true;
+      case Z_OK:
+      case Z_BUF_ERROR:  // all input used: more is read
+        inMember = true;
+        return true;
+      case Z_MEM_ERROR:
+        throw std::bad_alloc();
+      default:
+        damaged = true;
+        return false;
+    }
+  }
+
   z_stream stream{};
   bool inMember = false;  // a member has begun and not yet ended
   bool damaged = false;   // a member did not inflate
@@ -107,6 +127,17 @@ std::size_t GzipSource::ReadPlain(char* buffer, std::size_t size) {
   return n;
 }
 
+bool GzipSource::MoreInput(bool textGiven) {
+  if (from_ < to_) return true;
+  from_ = to_ = 0;
+  if (Refill()) return true;
+  // The text before an end or a failure goes out first.
+  if (textGiven) return false;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (inflater_->inMember) throw EInOutError(io_code::kReadPastEnd);
+  return false;
+}
+
 std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
   Inflater& inflater = *inflater_;
   if (inflater.damaged) throw EInOutError(io_code::kReadFault);
@@ -114,31 +145,12 @@ std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
   z.next_out = reinterpret_cast<Bytef*>(buffer);
   z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
   const uInt room = z.avail_out;
-  while (z.avail_out > 0) {
-    if (from_ == to_) {
-      from_ = to_ = 0;
-      if (!Refill()) {
-        // The text before an end or a failure goes out first.
-        if (z.avail_out < room) break;
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-        if (inflater.inMember) throw EInOutError(io_code::kReadPastEnd);
-        break;
-      }
-    }
+  while (z.avail_out > 0 && MoreInput(z.avail_out < room)) {
     z.next_in = reinterpret_cast<Bytef*>(input_.data() + from_);
     z.avail_in = static_cast<uInt>(to_ - from_);
     const int result = inflate(&z, Z_NO_FLUSH);
     from_ = to_ - z.avail_in;
-    if (result == Z_STREAM_END) {
-      // The next member, if more follows, begins where this one ended.
-      inflater.inMember = false;
-      inflateReset(&z);
-    } else if (result == Z_OK || result == Z_BUF_ERROR) {
-      inflater.inMember = true;
-    } else if (result == Z_MEM_ERROR) {
-      throw std::bad_alloc();
-    } else {
-      inflater.damaged = true;
+    if (!inflater.Took(result)) {
       if (z.avail_out < room) break;
       throw EInOutError(io_code::kReadFault);
     }

@@ -58,6 +58,10 @@ class GzipSource final : public ByteSource {
   std::size_t ReadGzip(char* buffer, std::size_t size);
   // Reads more of the source into `input_`; false at its end.
   bool Refill();
+  // Whether there is input left to inflate, reading more where none is.
+  // At the source's end or failure: false once text was given in this
+  // Read(), else the failure, "read past the end" inside a member, or false.
+  bool MoreInput(bool textGiven);
 
   ByteSource& source_;
   Mode mode_ = Mode::kUndecided;
