@@ -72,11 +72,14 @@ median() {  # column of times-<name>
 pipe=$(median zcat-pipe 1)
 echo "$lines data lines: $(stat -c %s list.csv) bytes, gzip -$level: $(stat -c %s list.csv.gz)" \
   "bytes; $rounds rounds; $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-44s %10s %10s %12s  %s\n' job "wall (s)" "CPU (s)" "x the pipe" "all walls"
+printf '%-62s %9s %8s %11s  %s\n' job "wall (s)" "CPU (s)" "x the pipe" "all walls"
 for job in "${jobs[@]}"; do
   name=${job%%|*}
+  shown=${job#*|}
+  shown=${shown//\"/}
+  shown=${shown//$listtrim/listtrim}
   wall=$(median "$name" 1)
-  printf '%-44s %10s %10s %12s  %s\n' "${job#*|}" "$wall" "$(median "$name" 2)" \
+  printf '%-62s %9s %8s %11s  %s\n' "$shown" "$wall" "$(median "$name" 2)" \
     "$(awk -v a="$wall" -v b="$pipe" 'BEGIN { printf "%.2f", a / b }')" \
     "$(cut -d' ' -f1 "times-$name" | paste -sd' ')"
-done | sed "s|$listtrim|listtrim|g; s|\"||g"
+done

@@ -13,7 +13,8 @@ namespace listtrim {
 
 // Whether `head`, a source's first bytes, begins as a gzip file does: the
 // two bytes of its magic and the one method it has (deflate). A text list
-// never begins so: 0x1F is a control byte no list starts with.
+// hardly begins with the control byte 0x1F followed by these; one that did
+// would be taken for gzip.
 bool LooksGzipped(std::string_view head);
 // How many first bytes LooksGzipped needs to decide.
 inline constexpr std::size_t kGzipMagicBytes = 3;
@@ -27,13 +28,14 @@ inline constexpr std::size_t kGzipMagicBytes = 3;
 // that does not match, bytes after the last member that begin none) fails
 // as a read fails part-way: "E/A-Fehler 30", after the text that came
 // before (where a byte of the data was changed, what it inflated to: only
-// the member's check sum may tell). One cut short (it ends inside a member) fails with "Versuch
-// hinter dem Dateiende zu lesen", also after the text that came before: never a part of a list
-// without a failure.
+// the member's check sum may tell). One cut short (it ends inside a member)
+// fails with "Versuch hinter dem Dateiende zu lesen", also after the text
+// that came before: never a part of a list without a failure.
 //
 // Size() is the source's own, and SizeDone() counts the source's bytes, so
-// that a load shows its progress by the bytes of the file. The source itself
-// is read as before: nothing but what the reader asks for, in its order.
+// that a load shows its progress by the bytes of the file. The first read
+// of the source takes 256 KiB, as the block reader's do; after those bytes
+// a plain source is read in the pieces the reader asks for.
 class GzipSource final : public ByteSource {
  public:
   explicit GzipSource(ByteSource& source);
