@@ -47,6 +47,7 @@ class GzipSource final : public ByteSource {
   void Close() override { source_.Close(); }
   std::uint64_t Size() const override { return source_.Size(); }
   std::uint64_t SizeDone(std::uint64_t given) const override;
+  bool ReadsFrom(const os::FileFacts& facts) const override { return source_.ReadsFrom(facts); }
 
   // Known after the first Read().
   bool Gzipped() const { return mode_ == Mode::kGzip; }
