@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/os/last_byte.h"
+
 namespace listtrim {
 namespace {
 
@@ -51,10 +53,8 @@ std::string_view LineText(std::string_view piece, std::string& scratch) {
 }
 
 std::size_t CutLength(std::string_view path) {
-  // An empty view may have no bytes at all, which memrchr must not be given.
-  if (path.empty()) return 0;
-  const void* slash = ::memrchr(path.data(), '/', path.size());
-  return slash ? static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) : 0;
+  const char* slash = os::LastByte(path.data(), path.size(), '/');
+  return slash ? static_cast<std::size_t>(slash - path.data()) : 0;
 }
 
 std::size_t CutLength(std::string_view path, int cuts) {

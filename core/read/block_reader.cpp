@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/list/list_rules.h"
+#include "core/os/last_byte.h"
 
 namespace listtrim {
 namespace {
@@ -53,8 +54,8 @@ void BlockReader::Fill(LineBlock& block) {
       size = lineEnd = static_cast<std::size_t>(stop - data);
       break;
     }
-    if (const void* feed = ::memrchr(data + size, kLineFeed, n)) {
-      lineEnd = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+    if (const char* feed = os::LastByte(data + size, n, kLineFeed)) {
+      lineEnd = static_cast<std::size_t>(feed - data) + 1;
     }
     size += n;
     if (lineEnd > 0 && size >= kBlockSize) break;
