@@ -105,13 +105,12 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
       case Route::kReplace:
         break;
     }
+    // Its memory may run out too: the new file, where it has a name, goes.
+    Register(this);
   } catch (...) {
-    CloseQuietly(file_);
-    if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
-    CloseQuietly(folder_);
+    Abandon();
     throw;
   }
-  Register(this);
 }
 
 // The descriptor's own copy, or the FIFO or device of the name, opened as a
