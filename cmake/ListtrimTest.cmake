@@ -8,7 +8,36 @@
 # tests are labelled one_thread too, and ThreadSanitizer leaves them out. A
 # suite not named runs under ThreadSanitizer.
 include(GoogleTest)
-find_package(GTest REQUIRED)
+if(WIN32)
+  # Debian's GoogleTest is for Linux; its source builds for Windows too.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# Cross-built for Windows: ctest runs the tests under wine (cmake/wine-run.sh.in).
+if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
+  find_program(WINESERVER wineserver PATHS /usr/lib/wine REQUIRED)
+  set(LISTTRIM_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine)
+  # The DLLs of the mingw runtime, and Qt's beside its tools.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+                  OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+                  OUTPUT_VARIABLE threads OUTPUT_STRIP_TRAILING_WHITESPACE)
+  cmake_path(GET runtime PARENT_PATH runtime)
+  cmake_path(GET threads PARENT_PATH threads)
+  cmake_path(NORMAL_PATH threads)
+  set(LISTTRIM_WINE_PATH "${runtime};${threads}")
+  if(Qt6_DIR)
+    cmake_path(SET qtBin NORMALIZE "${Qt6_DIR}/../../../bin")
+    string(APPEND LISTTRIM_WINE_PATH ";${qtBin}")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
+endif()
 
 function(listtrim_add_test)
   cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS;ONE_THREAD" ${ARGN})

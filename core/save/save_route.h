@@ -13,7 +13,7 @@ struct TargetFacts {
   bool exists = false;               // a file of that name is there
   bool regular = false;              // ... and it is a regular file
   bool writable = false;             // ... that this process may write
-  unsigned long links = 0;           // ... known by this many names
+  std::uint64_t links = 0;           // ... known by this many names
   bool ownerKeepable = false;        // ... whose owner and group a new file can get
   bool folderTakesNewFiles = false;  // names may be added to the folder
   bool folderAppendOnly = false;     // names in the folder may not be removed or replaced

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,20 @@ namespace listtrim::testing_support {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "listtrim-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
+    std::random_device random;
+    const auto under = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto path = under / ("listtrim-test-" + std::to_string(random()));
+      std::error_code error;
+      // Made only where no folder of that name was: no other test shares it.
+      if (std::filesystem::create_directory(path, error)) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+        path_ = path;
+        return;
+      }
+    }
+    ADD_FAILURE() << "cannot make a temporary folder";
   }
   ~TempFolder() {
     std::error_code ignored;

@@ -108,11 +108,22 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
 }
 
 TEST(ChooseRoute, InPlaceServesOnlyRenamesRefusedForTheTargetsSake) {
-  EXPECT_TRUE(InPlaceServesRefusedRename({os::Call::kRename, EBUSY}));
-  EXPECT_TRUE(InPlaceServesRefusedRename({os::Call::kRename, EPERM}));
-  for (const int error : {EXDEV, EIO, ENOSPC, EROFS, ENOENT, EACCES}) {
-    SCOPED_TRACE(error);
-    EXPECT_FALSE(InPlaceServesRefusedRename({os::Call::kRename, error}));
+  struct Case {
+    int code;
+    bool served;
+  };
+#ifdef _WIN32
+  // The system's codes: a target that another program holds open (5, 32)
+  // refuses the rename; not found (2, 3), another drive (17), a full disk
+  // (112) do not call for writing in place.
+  const Case cases[] = {{5, true}, {32, true}, {2, false}, {3, false}, {17, false}, {112, false}};
+#else
+  const Case cases[] = {{EBUSY, true},   {EPERM, true},  {EXDEV, false},  {EIO, false},
+                        {ENOSPC, false}, {EROFS, false}, {ENOENT, false}, {EACCES, false}};
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(InPlaceServesRefusedRename({os::Call::kRename, c.code}), c.served);
   }
 }
 
