@@ -1,0 +1,471 @@
+// The core's files on Windows: the table's calls through the steps that use
+// them, against the system (under wine here; what only Windows itself can
+// confirm is marked).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/list/cell_grid.h"
+#include "core/os/errors.h"
+#include "core/os/system_calls.h"
+#include "core/read/text_file.h"
+#include "core/steps/list_steps.h"
+#include "core/steps/list_stream.h"
+#include "tests/support/error_text.h"
+#include "tests/support/scoped_calls.h"
+#include "tests/support/temp_folder.h"
+
+namespace listtrim {
+namespace {
+
+using testing_support::ErrorText;
+using testing_support::TempFolder;
+
+constexpr const char* kEarlier = "earlier list\r\n";
+constexpr const char* kList = "Kopf;b;c;d;e;f;g;Pfad\r\nx;y;z;;;;;/a/b/c\n1;2;3;4;5;6;7;/q\r\n";
+constexpr const char* kSaved = "Kopf;b;c;d;e;f;g;Pfad\r\nx;y;z;;;;;/a/b/c\r\n1;2;3;4;5;6;7;/q\r\n";
+
+std::wstring Wide(const std::string& text) {
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+// The name as the system takes it whatever its length.
+std::wstring Long(const std::string& name) { return LR"(\\?\)" + Wide(name); }
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+// Another program's handle on a file: `access` and the sharing it allows.
+class Held {
+ public:
+  Held(const std::string& name, DWORD access, DWORD share)
+      : handle_(::CreateFileW(Long(name).c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "cannot hold " << name;
+  }
+  ~Held() { ::CloseHandle(handle_); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+void Put(const std::string& name, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(Long(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write " << name;
+  DWORD put = 0;
+  EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
+  ::CloseHandle(file);
+}
+
+std::string Got(const std::string& name) {
+  HANDLE file = ::CreateFileW(Long(name).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(none)";
+  std::string bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bytes.append(buffer, got);
+  ::CloseHandle(file);
+  return bytes;
+}
+
+// Which file a name stands for: the same after a save in place, another
+// after a replace.
+std::uint64_t FileId(const std::string& name) {
+  HANDLE file = ::CreateFileW(Long(name).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  return known ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(Utf8(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Loaded(CellGrid& liste, const std::string& name) {
+  return ErrorText([&] { LoadList(liste, name); });
+}
+
+std::string Saved(const std::string& name) {
+  CellGrid liste(8, 120, 18);
+  liste.SetRowCount(3);
+  const char* rows[3][8] = {{"Kopf", "b", "c", "d", "e", "f", "g", "Pfad"},
+                            {"x", "y", "z", "", "", "", "", "/a/b/c"},
+                            {"1", "2", "3", "4", "5", "6", "7", "/q"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 8; ++c) liste.SetCell(c, r, rows[r][c]);
+  }
+  return ErrorText([&] { SaveList(liste, name); });
+}
+
+TEST(WindowsErrors, TheSystemsCodesReachTheFileLayer) {
+  struct Case {
+    int code;
+    int ioCode;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, 2, "Datei nicht gefunden"},
+      {ERROR_PATH_NOT_FOUND, 3, "Ungültiger Dateiname"},
+      {ERROR_INVALID_NAME, 3, "Ungültiger Dateiname"},
+      {ERROR_INVALID_DRIVE, 3, "Ungültiger Dateiname"},
+      {ERROR_BAD_PATHNAME, 3, "Ungültiger Dateiname"},
+      {ERROR_FILENAME_EXCED_RANGE, 3, "Ungültiger Dateiname"},
+      {ERROR_DIRECTORY, 3, "Ungültiger Dateiname"},
+      {ERROR_TOO_MANY_OPEN_FILES, 4, "Zu viele geöffnete Dateien"},
+      {ERROR_ACCESS_DENIED, 5, "Dateizugriff verweigert"},
+      {ERROR_SHARING_VIOLATION, 32, "E/A-Fehler 32"},
+      {ERROR_LOCK_VIOLATION, 33, "E/A-Fehler 33"},
+      {ERROR_HANDLE_DISK_FULL, 101, "Zu wenig Speicherplatz"},
+      {ERROR_DISK_FULL, 101, "Zu wenig Speicherplatz"},
+      {os::SystemError::kEndedEarly, io_code::kWriteFault, "E/A-Fehler 29"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const os::SystemError error{os::Call::kWrite, c.code};
+    EXPECT_EQ(error.IoCode(io_code::kWriteFault), c.ioCode);
+    EXPECT_EQ(EInOutError(error, io_code::kWriteFault).what(), std::string(c.text));
+  }
+}
+
+TEST(WindowsErrors, ConditionsFromTheSystemsCodes) {
+  struct Case {
+    os::Call call;
+    int code;
+    os::Condition condition;
+    bool is;
+  };
+  using os::Call;
+  using os::Condition;
+  const Case cases[] = {
+      {Call::kOpen, ERROR_FILE_NOT_FOUND, Condition::kMissing, true},
+      {Call::kOpen, ERROR_PATH_NOT_FOUND, Condition::kMissing, true},
+      {Call::kOpen, ERROR_ACCESS_DENIED, Condition::kMissing, false},
+      {Call::kOpen, ERROR_FILE_EXISTS, Condition::kExists, true},
+      {Call::kOpen, ERROR_ALREADY_EXISTS, Condition::kExists, true},
+      {Call::kOpen, ERROR_ACCESS_DENIED, Condition::kDenied, true},
+      {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kDenied, false},
+      // Only a rename is refused for the sake of a target held open.
+      {Call::kRename, ERROR_SHARING_VIOLATION, Condition::kBusy, true},
+      {Call::kRename, ERROR_ACCESS_DENIED, Condition::kBusy, true},
+      {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kBusy, false},
+      {Call::kSync, ERROR_INVALID_HANDLE, Condition::kUnsupported, true},
+      {Call::kSync, ERROR_INVALID_FUNCTION, Condition::kUnsupported, true},
+      {Call::kWrite, ERROR_INVALID_HANDLE, Condition::kUnsupported, false},
+      {Call::kOpenUnnamed, ERROR_NOT_SUPPORTED, Condition::kUnsupported, true},
+      {Call::kRead, os::SystemError::kStoppedBySignal, Condition::kStopped, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.call)) + ": " + std::to_string(c.code));
+    EXPECT_EQ((os::SystemError{c.call, c.code}.Is(c.condition)), c.is);
+  }
+}
+
+// Each way a list cannot be opened, with the text the user sees; the grid is
+// left as it was.
+TEST(WindowsFiles, AListThatCannotBeOpenedLeavesTheGrid) {
+  TempFolder folder;
+  const std::string name = Utf8(folder.Path() / "liste.csv");
+  Put(name, kList);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<std::unique_ptr<Held>()> hold;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a file that is not there", Utf8(folder.Path() / "fehlt.csv"), nullptr,
+       "Datei nicht gefunden"},
+      {"a folder that is not there", Utf8(folder.Path() / "fehlt" / "liste.csv"), nullptr,
+       "Ungültiger Dateiname"},
+      {"a name Windows does not take", Utf8(folder.Path() / "li<ste>.csv"), nullptr,
+       "Ungültiger Dateiname"},
+      {"a folder", Utf8(folder.Path()), nullptr, "Dateizugriff verweigert"},
+      {"a list another program writes", name,
+       [&] {
+         return std::make_unique<Held>(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+       },
+       "E/A-Fehler 32"},
+      {"a list another program reads, sharing it", name,
+       [&] { return std::make_unique<Held>(name, GENERIC_READ, FILE_SHARE_READ); }, "no error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellGrid liste(8, 120, 18);
+    liste.SetCell(7, 1, "vorher");
+    const auto held = c.hold ? c.hold() : nullptr;
+    EXPECT_EQ(Loaded(liste, c.name), c.error);
+    if (std::string(c.error) == "no error") {
+      EXPECT_EQ(liste.RowCount(), 3);
+      EXPECT_EQ(liste.Cell(7, 1), "/a/b/c");
+    } else {
+      EXPECT_EQ(liste.RowCount(), 5);
+      EXPECT_EQ(liste.Cell(7, 1), "vorher");
+    }
+  }
+}
+
+// Whatever stops a save, the earlier file stays byte for byte and nothing is
+// left beside it; where it goes through, the target holds the new list. A
+// target that is not to be replaced (a second name, a program holding it that
+// lets others write but not rename it) is written in place.
+TEST(WindowsFiles, ASaveReplacesTheWholeFileOrLeavesTheEarlierOne) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<Held>(const std::string&)> hold;
+    DWORD attributes;
+    int writeFails;  // the system's code for every write, or 0
+    const char* error;
+    bool inPlace = false;
+  };
+  const auto secondName = [](const std::string& name) {
+    EXPECT_TRUE(
+        ::CreateHardLinkW(Long(name + ".zweiter Name").c_str(), Long(name).c_str(), nullptr));
+    return std::unique_ptr<Held>();
+  };
+  const Case cases[] = {
+      {"a plain file", nullptr, FILE_ATTRIBUTE_NORMAL, 0, "no error"},
+      {"a file with a second name", secondName, FILE_ATTRIBUTE_NORMAL, 0, "no error", true},
+      {"a file with a second name, a full disk", secondName, FILE_ATTRIBUTE_NORMAL, ERROR_DISK_FULL,
+       "Zu wenig Speicherplatz"},
+      {"held open by a program that lets others write, but not rename it",
+       [](const std::string& name) {
+         return std::make_unique<Held>(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+       },
+       FILE_ATTRIBUTE_NORMAL, 0, "no error", true},
+      {"a read-only file", nullptr, FILE_ATTRIBUTE_READONLY, 0, "Dateizugriff verweigert"},
+      {"held open for writing by another program",
+       [](const std::string& name) {
+         return std::make_unique<Held>(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+       },
+       FILE_ATTRIBUTE_NORMAL, 0, "E/A-Fehler 32"},
+      {"held open for reading by a program that lets none write",
+       [](const std::string& name) {
+         return std::make_unique<Held>(name, GENERIC_READ, FILE_SHARE_READ);
+       },
+       FILE_ATTRIBUTE_NORMAL, 0, "E/A-Fehler 32"},
+      {"a full disk", nullptr, FILE_ATTRIBUTE_NORMAL, ERROR_DISK_FULL, "Zu wenig Speicherplatz"},
+      {"a full disk, as a handle says it", nullptr, FILE_ATTRIBUTE_NORMAL, ERROR_HANDLE_DISK_FULL,
+       "Zu wenig Speicherplatz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string name = Utf8(folder.Path() / "liste.csv");
+    Put(name, kEarlier);
+    ASSERT_TRUE(::SetFileAttributesW(Long(name).c_str(), c.attributes));
+    const auto held = c.hold ? c.hold(name) : nullptr;
+    const std::uint64_t id = FileId(name);
+    testing_support::ScopedCalls calls;
+    static int failure = 0;
+    failure = c.writeFails;
+    if (failure != 0) {
+      calls->write = [](os::Handle, const char*, std::size_t) -> os::Result<std::size_t> {
+        return os::SystemError{os::Call::kWrite, failure};
+      };
+    }
+    EXPECT_EQ(Saved(name), c.error);
+    const std::string text = std::string(c.error) == "no error" ? kSaved : kEarlier;
+    EXPECT_EQ(Got(name), text);
+    if (std::string(c.error) == "no error") {
+      EXPECT_EQ(FileId(name) == id, c.inPlace);
+    }
+    std::vector<std::string> names = {"liste.csv"};
+    if (Got(name + ".zweiter Name") != "(none)") {
+      EXPECT_EQ(Got(name + ".zweiter Name"), text);
+      names.push_back("liste.csv.zweiter Name");
+    }
+    EXPECT_EQ(NamesIn(folder.Path()), names);
+    ::SetFileAttributesW(Long(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// The new file takes the attributes of the one it replaces. A read-only
+// file is refused above; only real Windows refuses to rename over one (wine
+// lets root do it).
+TEST(WindowsFiles, AReplacedFileKeepsItsAttributes) {
+  const DWORD kept[] = {
+      FILE_ATTRIBUTE_ARCHIVE,
+      FILE_ATTRIBUTE_HIDDEN,
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
+  };
+  constexpr DWORD kLooked = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  for (const DWORD attributes : kept) {
+    SCOPED_TRACE(attributes);
+    TempFolder folder;
+    const std::string name = Utf8(folder.Path() / "liste.csv");
+    Put(name, kEarlier);
+    ASSERT_TRUE(::SetFileAttributesW(Long(name).c_str(), attributes));
+    // What the file system keeps of them (wine keeps no "not indexed"); a
+    // file written anew is marked for the next backup, as Windows marks it.
+    const DWORD before = ::GetFileAttributesW(Long(name).c_str()) & kLooked;
+    EXPECT_EQ(Saved(name), "no error");
+    EXPECT_EQ(Got(name), kSaved);
+    EXPECT_EQ(::GetFileAttributesW(Long(name).c_str()) & kLooked, before | FILE_ATTRIBUTE_ARCHIVE);
+    ::SetFileAttributesW(Long(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// Names reach the system in UTF-16, and beyond 260 characters too: a list is
+// saved under such a name, loaded again, and found under that name.
+TEST(WindowsFiles, NamesWithUmlautsAndLongerThan260Characters) {
+  TempFolder folder;
+  const std::string deep = Utf8(folder.Path()) + "\\" + std::string(120, 'o') + "\\" +
+                           std::string(120, 'p') + "\\Ordner mit Umlauten äöü";
+  ASSERT_TRUE(::CreateDirectoryW(Long(Utf8(folder.Path()) + "\\" + std::string(120, 'o')).c_str(),
+                                 nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(
+      Long(Utf8(folder.Path()) + "\\" + std::string(120, 'o') + "\\" + std::string(120, 'p'))
+          .c_str(),
+      nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(Long(deep).c_str(), nullptr));
+  const std::string names[] = {
+      Utf8(folder.Path()) + "\\Größe – Übersicht ß €.csv",
+      Utf8(folder.Path()) + "/schräg/../Größe mit Schrägstrich.csv",
+      deep + "\\" + std::string(80, 'l') + " ÄÖÜ.csv",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Saved(name), "no error");
+    CellGrid liste(8, 120, 18);
+    EXPECT_EQ(Loaded(liste, name), "no error");
+    EXPECT_EQ(liste.RowCount(), 3);
+    EXPECT_EQ(liste.Cell(7, 1), "/a/b/c");
+    EXPECT_EQ(liste.Cell(0, 2), "1");
+    // Saved again over itself: replaced, not beside.
+    EXPECT_EQ(Saved(name), "no error");
+  }
+  EXPECT_EQ(Got(names[0]), kSaved);
+  EXPECT_EQ(Got(Utf8(folder.Path()) + "\\Größe mit Schrägstrich.csv"), kSaved);
+  EXPECT_EQ(Got(names[2]), kSaved);
+  EXPECT_GT(names[2].size(), 300u);
+  const std::vector<std::string> expected = {"Größe mit Schrägstrich.csv",
+                                             "Größe – Übersicht ß €.csv", std::string(120, 'o')};
+  EXPECT_EQ(NamesIn(folder.Path()), expected);
+}
+
+// A pipe in and a pipe out, as a console's redirections give them: the
+// bytes go through unchanged, no carriage return added, no byte 26 taken for
+// the end inside a line, the same as from file to file.
+TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
+  std::string list = "Kopf;;;;;;;/k/o\n";
+  for (int i = 0; i < 20000; ++i) {
+    list +=
+        "a;b\x1a"
+        "c;d;e;f;g;h;/x/y/" +
+        std::to_string(i) + (i % 2 ? "\n" : "\r\n");
+  }
+  TempFolder folder;
+  const std::string input = Utf8(folder.Path() / "liste.csv");
+  const std::string output = Utf8(folder.Path() / "neu.csv");
+  Put(input, list);
+  {
+    InputFile file(input);
+    EXPECT_EQ(ErrorText([&] { StreamList(file, output, 1); }), "no error");
+  }
+  const std::string expected = Got(output);
+  // Every line, each ended once by CR LF.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 20001u);
+  EXPECT_EQ(expected.find("\r\r"), std::string::npos);
+  EXPECT_NE(expected.find("a;b\x1a"
+                          "c;d;e;f;g;h;/x/y\r\n"),
+            std::string::npos);
+
+  HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
+  ASSERT_TRUE(::CreatePipe(&inRead, &inWrite, nullptr, 0));
+  ASSERT_TRUE(::CreatePipe(&outRead, &outWrite, nullptr, 0));
+  std::thread feeder([&] {
+    DWORD put = 0;
+    // In pieces, as a program before us in the pipe writes.
+    for (std::size_t at = 0; at < list.size(); at += 1000) {
+      ::WriteFile(inWrite, list.data() + at,
+                  static_cast<DWORD>(std::min<std::size_t>(1000, list.size() - at)), &put, nullptr);
+    }
+    ::CloseHandle(inWrite);
+  });
+  std::string streamed;
+  std::thread reader([&] {
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      streamed.append(buffer, got);
+    }
+  });
+  HANDLE earlierOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  ASSERT_TRUE(::SetStdHandle(STD_OUTPUT_HANDLE, outWrite));
+  std::string error;
+  {
+    DescriptorSource source(os::Handle(reinterpret_cast<std::intptr_t>(inRead)));
+    error = ErrorText([&] { StreamList(source, os::StandardOutputName(), 1); });
+  }
+  ::SetStdHandle(STD_OUTPUT_HANDLE, earlierOutput);
+  ::CloseHandle(outWrite);
+  feeder.join();
+  reader.join();
+  ::CloseHandle(inRead);
+  ::CloseHandle(outRead);
+  EXPECT_EQ(error, "no error");
+  EXPECT_TRUE(streamed == expected)
+      << streamed.size() << " bytes, " << expected.size() << " expected";
+}
+
+// Pages grow in their reserved range or move to a larger one, with their
+// bytes; the new ones read as zero.
+TEST(WindowsMemory, PagesGrowWithTheirBytes) {
+  const os::SystemCalls& calls = os::Calls();
+  const auto mapped = calls.mapPages(4096);
+  ASSERT_TRUE(mapped);
+  auto* pages = static_cast<unsigned char*>(*mapped);
+  std::memset(pages, 7, 4096);
+  std::size_t size = 4096;
+  for (const std::size_t newSize :
+       {std::size_t{65536}, std::size_t{1} << 20, std::size_t{300} << 20, std::size_t{700} << 20}) {
+    SCOPED_TRACE(newSize);
+    const auto grown = calls.remapPages(pages, size, newSize);
+    ASSERT_TRUE(grown);
+    pages = static_cast<unsigned char*>(*grown);
+    EXPECT_EQ(pages[0], 7);
+    EXPECT_EQ(pages[4095], 7);
+    EXPECT_EQ(pages[4096], 0);
+    EXPECT_EQ(pages[newSize - 1], 0);
+    pages[newSize - 1] = 1;  // committed: writable to the end
+    pages[newSize - 1] = 0;
+    size = newSize;
+  }
+  calls.unmapPages(pages, size);
+}
+
+}  // namespace
+}  // namespace listtrim
