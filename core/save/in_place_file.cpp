@@ -150,8 +150,11 @@ void InPlaceFile::KeepCopy(os::Handle folder) {
   std::error_code noTemporaryFolder;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
   // "" stands for the target's own folder; then $TMPDIR, then /tmp.
-  const std::string places[] = {std::string(), noTemporaryFolder ? "/tmp" : temporary.string(),
-                                "/tmp"};
+  // In UTF-8, as every name the table takes (a Windows user's folder may
+  // hold any letter).
+  const std::u8string utf8 = temporary.u8string();
+  const std::string places[] = {
+      std::string(), noTemporaryFolder ? "/tmp" : std::string(utf8.begin(), utf8.end()), "/tmp"};
   os::Result<> copied = os::Done{};
   for (const std::string& place : places) {
     const auto backup = place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);

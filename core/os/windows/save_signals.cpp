@@ -24,7 +24,6 @@ int guards = 0;
 
 // The thread that saves, whose waiting reads and writes an event cancels.
 HANDLE saver = nullptr;
-std::atomic<bool> saverKnown{false};
 // Set when the outermost guard has cleaned up.
 HANDLE guardEnded = nullptr;
 
@@ -42,11 +41,14 @@ int SignalOf(DWORD event) {
 }
 
 BOOL WINAPI NoteEvent(DWORD event) {
-  int expected = 0;
-  caught.compare_exchange_strong(expected, SignalOf(event));
   {
     const std::lock_guard<std::mutex> lock(guardMutex);
-    if (saverKnown.load()) static_cast<void>(::CancelSynchronousIo(saver));
+    // The save has ended in between: the next handler, the system's own,
+    // ends the program.
+    if (guards == 0) return FALSE;
+    int expected = 0;
+    caught.compare_exchange_strong(expected, SignalOf(event));
+    static_cast<void>(::CancelSynchronousIo(saver));
   }
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     // The system ends the program when this returns; the guard ends it itself
@@ -68,7 +70,6 @@ SaveSignalGuard::SaveSignalGuard() {
   ::ResetEvent(guardEnded);
   ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &saver, 0,
                     FALSE, DUPLICATE_SAME_ACCESS);
-  saverKnown.store(saver != nullptr);
   ::SetConsoleCtrlHandler(&NoteEvent, TRUE);
 }
 
@@ -81,7 +82,6 @@ SaveSignalGuard::~SaveSignalGuard() {
     ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   }
   ::SetConsoleCtrlHandler(&NoteEvent, FALSE);
-  saverKnown.store(false);
   ::CloseHandle(saver);
   saver = nullptr;
   ::SetEvent(guardEnded);

@@ -100,6 +100,11 @@ std::uint64_t FileId(const std::string& name) {
   return known ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
 }
 
+// A path from a name in UTF-8 (a plain string is taken in the ANSI code page).
+std::filesystem::path PathOf(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -307,6 +312,25 @@ TEST(WindowsFiles, ASaveReplacesTheWholeFileOrLeavesTheEarlierOne) {
   }
 }
 
+// A save in place keeps its copy of the old bytes in the temporary folder,
+// whose name may hold any letter (it is under the user's own folder).
+TEST(WindowsFiles, AnInPlaceSaveKeepsItsCopyInATemporaryFolderOfAnyName) {
+  TempFolder folder;
+  const std::string temporary = Utf8(folder.Path() / "Temp von Jürgen Groß");
+  ASSERT_TRUE(::CreateDirectoryW(Long(temporary).c_str(), nullptr));
+  wchar_t earlier[MAX_PATH + 1] = {};
+  const DWORD earlierLength = ::GetEnvironmentVariableW(L"TMP", earlier, MAX_PATH + 1);
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", Wide(temporary).c_str()));
+  const std::string name = Utf8(folder.Path() / "liste.csv");
+  Put(name, kEarlier);
+  ASSERT_TRUE(::CreateHardLinkW(Long(name + ".zweiter Name").c_str(), Long(name).c_str(), nullptr));
+  const std::string error = Saved(name);
+  ::SetEnvironmentVariableW(L"TMP", earlierLength > 0 ? earlier : nullptr);
+  EXPECT_EQ(error, "no error");
+  EXPECT_EQ(Got(name + ".zweiter Name"), kSaved);
+  EXPECT_EQ(NamesIn(PathOf(temporary)), std::vector<std::string>{});
+}
+
 // The new file takes the attributes of the one it replaces. A read-only
 // file is refused above; only real Windows refuses to rename over one (wine
 // lets root do it).
@@ -439,6 +463,67 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
   EXPECT_EQ(error, "no error");
   EXPECT_TRUE(streamed == expected)
       << streamed.size() << " bytes, " << expected.size() << " expected";
+}
+
+// The child of the test below: started again with LISTTRIM_CONSOLE_TARGET
+// naming a list, in a console of its own, it streams from a pipe that never
+// ends into that list and presses Ctrl+C in its console while the read waits.
+// The guard should end it as Ctrl+C would; it ends with 1 where the stream
+// came back, 4 where no key could be pressed, 5 where the key did nothing.
+const bool consoleChild = [] {
+  wchar_t target[4096] = {};
+  if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0) return false;
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!::CreatePipe(&read, &write, nullptr, 0)) ::ExitProcess(2);
+  const std::string lines = "Kopf;;;;;;;/a/b\r\nx;;;;;;;/c/d\r\n";
+  DWORD put = 0;
+  ::WriteFile(write, lines.data(), static_cast<DWORD>(lines.size()), &put, nullptr);
+  std::thread presser([] {
+    ::Sleep(500);
+    if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) ::ExitProcess(4);
+    ::Sleep(5000);
+    ::ExitProcess(5);
+  });
+  presser.detach();
+  try {
+    DescriptorSource source(os::Handle(reinterpret_cast<std::intptr_t>(read)));
+    StreamList(source, Utf8(std::filesystem::path(target)), 1);
+  } catch (...) {
+  }
+  ::ExitProcess(1);
+}();
+
+// Ctrl+C in the batch mode's console ends a stream that waits for its input
+// at once, as the program would end without a guard (STATUS_CONTROL_C_EXIT),
+// with the earlier list kept and nothing beside it. Ctrl+Break and the console
+// closed take the same way through the guard, but only real Windows shows
+// them: wine presses no Ctrl+Break for a program, and no program can close
+// its console for a test.
+TEST(WindowsSignals, CtrlCLeavesTheEarlierList) {
+  wchar_t program[MAX_PATH + 1] = {};
+  ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH + 1), 0u);
+  TempFolder folder;
+  const std::string name = Utf8(folder.Path() / "liste.csv");
+  Put(name, kEarlier);
+  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", Wide(name).c_str());
+  std::wstring commandLine = L"core_test --gtest_list_tests";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
+                                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
+  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD status = 0;
+  ::GetExitCodeProcess(child.hProcess, &status);
+  ::TerminateProcess(child.hProcess, 3);
+  ::CloseHandle(child.hThread);
+  ::CloseHandle(child.hProcess);
+  EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  EXPECT_EQ(Got(name), kEarlier);
+  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
 }
 
 // Pages grow in their reserved range or move to a larger one, with their
