@@ -81,7 +81,8 @@ enum class Condition : std::uint8_t {
   kStopped,       // a signal noted by a SaveSignalGuard ended the wait
 };
 
-// A call that failed: which one, and the system's code for why (errno here).
+// A call that failed: which one, and the system's code for why (errno, or
+// on Windows GetLastError()).
 // Codes below zero are the table's own.
 struct SystemError {
   // The source of a copy ended before the length asked for.
@@ -143,7 +144,9 @@ struct FileFacts {
   std::uint64_t links = 0;  // names the file has
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
-  std::uint32_t permissions = 0;  // the permission bits, 07777 at most
+  // The permission bits, 07777 at most; on Windows the attributes a file
+  // that replaces this one takes over (read-only, hidden, system, ...).
+  std::uint32_t permissions = 0;
   // Which file it is: two handles with the same device and inode are open on
   // the same file, whatever names led to it.
   std::uint64_t device = 0;

@@ -600,7 +600,8 @@ constexpr std::string_view kStandardOutputName = "<1>";
 Handle Standard(DWORD which, FILE* stream) {
   // The bytes go through the system's handle unchanged; the C library's
   // stream in binary mode too, should anything use it.
-  ::_setmode(::_fileno(stream), _O_BINARY);
+  // A window program has no such streams (a number below zero).
+  if (const int number = ::_fileno(stream); number >= 0) ::_setmode(number, _O_BINARY);
   return HandleOf(::GetStdHandle(which));
 }
 

@@ -213,6 +213,7 @@ TEST(WindowsFiles, AListThatCannotBeOpenedLeavesTheGrid) {
       {"a name Windows does not take", Utf8(folder.Path() / "li<ste>.csv"), nullptr,
        "Ungültiger Dateiname"},
       {"a folder", Utf8(folder.Path()), nullptr, "Dateizugriff verweigert"},
+      {"a device", "NUL", nullptr, "Dateizugriff verweigert"},
       {"a list another program writes", name,
        [&] {
          return std::make_unique<Held>(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -310,6 +311,38 @@ TEST(WindowsFiles, ASaveReplacesTheWholeFileOrLeavesTheEarlierOne) {
     EXPECT_EQ(NamesIn(folder.Path()), names);
     ::SetFileAttributesW(Long(name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }
+}
+
+// Offsets and lengths beyond 4 GiB; a write at an offset leaves the place
+// where the next plain write goes, as the in-place save needs.
+TEST(WindowsFiles, OffsetsBeyond4GiB) {
+  TempFolder folder;
+  const os::SystemCalls& calls = os::Calls();
+  const auto file = calls.open(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(),
+                               os::OpenFor::kCreating, 0666);
+  ASSERT_TRUE(file);
+  constexpr std::uint64_t kFar = (std::uint64_t{5} << 30) + 7;
+  ASSERT_TRUE(calls.write(*file, "Kopf", 4));
+  const auto farPut = calls.writeAt(*file, "fern", 4, kFar);
+  ASSERT_TRUE(farPut);
+  EXPECT_EQ(*farPut, 4u);
+  ASSERT_TRUE(calls.write(*file, ";x\n", 3));
+  const auto facts = calls.facts(*file);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->kind, os::FileFacts::Kind::kRegular);
+  EXPECT_EQ(facts->size, kFar + 4);
+  char bytes[8] = {};
+  const auto got = calls.readAt(*file, bytes, sizeof bytes, kFar);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(bytes, *got), "fern");
+  const auto head = calls.readAt(*file, bytes, 7, 0);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(std::string(bytes, *head), "Kopf;x\n");
+  const auto at = calls.position(*file);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(*at, 7u);
+  EXPECT_TRUE(calls.truncate(*file, 0));
+  EXPECT_TRUE(calls.close(*file));
 }
 
 // A save in place keeps its copy of the old bytes in the temporary folder,
