@@ -178,7 +178,12 @@ Result<Handle> Open(Handle folder, const char* name, OpenFor what, std::uint32_t
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   switch (what) {
     case OpenFor::kReading:
+    case OpenFor::kStreamIn:
       flags |= FILE_FLAG_SEQUENTIAL_SCAN;
+      break;
+    case OpenFor::kStreamOut:
+      // A device or a pipe's end, as a redirection opens it: not created, not cut.
+      access = GENERIC_WRITE;
       break;
     case OpenFor::kWriting:
       access |= GENERIC_WRITE;
@@ -355,6 +360,8 @@ Result<FileFacts> Facts(Handle handle) {
   facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   facts.links = info.nNumberOfLinks;
   facts.permissions = info.dwFileAttributes & kKeptAttributes;
+  facts.device = info.dwVolumeSerialNumber;
+  facts.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   return facts;
 }
 

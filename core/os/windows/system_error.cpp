@@ -46,6 +46,9 @@ int SystemError::IoCode(int fallback) const {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
       return io_code::kPathNotFound;
+    case ERROR_NO_DATA:
+      // A write into a pipe whose reader has closed it.
+      return io_code::kBrokenPipe;
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
       return io_code::kDiskFull;

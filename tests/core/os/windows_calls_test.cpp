@@ -148,6 +148,11 @@ TEST(WindowsErrors, TheSystemsCodesReachTheFileLayer) {
       {ERROR_ACCESS_DENIED, 5, "Dateizugriff verweigert"},
       {ERROR_SHARING_VIOLATION, 32, "E/A-Fehler 32"},
       {ERROR_LOCK_VIOLATION, 33, "E/A-Fehler 33"},
+      {ERROR_WRITE_PROTECT, 19, "Das Gerät nimmt keine Daten an"},
+      {ERROR_NOT_READY, 21, "Das Gerät ist nicht bereit"},
+      {ERROR_BROKEN_PIPE, 109, "Der Leser am anderen Ende der Pipe hat sie geschlossen"},
+      {ERROR_NO_DATA, 109, "Der Leser am anderen Ende der Pipe hat sie geschlossen"},
+      {ERROR_FILE_TOO_LARGE, 223, "Die Grenze für die Dateigröße ist erreicht"},
       {ERROR_HANDLE_DISK_FULL, 101, "Zu wenig Speicherplatz"},
       {ERROR_DISK_FULL, 101, "Zu wenig Speicherplatz"},
       {os::SystemError::kEndedEarly, io_code::kWriteFault, "E/A-Fehler 29"},
@@ -331,6 +336,18 @@ TEST(WindowsFiles, OffsetsBeyond4GiB) {
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->kind, os::FileFacts::Kind::kRegular);
   EXPECT_EQ(facts->size, kFar + 4);
+  // The same file by its name, another by another.
+  const auto byName =
+      calls.factsAt(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(), os::Follow::kYes);
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->device, facts->device);
+  EXPECT_EQ(byName->inode, facts->inode);
+  Put(Utf8(folder.Path() / "klein.csv"), "k");
+  const auto other =
+      calls.factsAt(os::Handle(), Utf8(folder.Path() / "klein.csv").c_str(), os::Follow::kYes);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->device, facts->device);
+  EXPECT_NE(other->inode, facts->inode);
   char bytes[8] = {};
   const auto got = calls.readAt(*file, bytes, sizeof bytes, kFar);
   ASSERT_TRUE(got);
