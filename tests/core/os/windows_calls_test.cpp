@@ -468,6 +468,12 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
     EXPECT_EQ(ErrorText([&] { StreamList(file, output, 1); }), "no error");
   }
   const std::string expected = Got(output);
+  // A device named as the output takes the stream, as a redirection there would.
+  EXPECT_EQ(ErrorText([&] {
+              InputFile file(input, Streams::kRead);
+              StreamList(file, "NUL", 1);
+            }),
+            "no error");
   // Every line, each ended once by CR LF.
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
