@@ -526,7 +526,7 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
 // ends into that list and presses Ctrl+C in its console while the read waits.
 // The guard should end it as Ctrl+C would; it ends with 1 where the stream
 // came back, 4 where no key could be pressed, 5 where the key did nothing.
-const bool consoleChild = [] {
+const bool kConsoleChild = [] {
   wchar_t target[4096] = {};
   if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0) return false;
   HANDLE read = nullptr;
