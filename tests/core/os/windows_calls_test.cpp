@@ -318,6 +318,21 @@ TEST(WindowsFiles, ASaveReplacesTheWholeFileOrLeavesTheEarlierOne) {
   }
 }
 
+// The batch mode with one name for input and output: the list, still open
+// for reading, is replaced by the whole new one.
+TEST(WindowsFiles, AListStreamedIntoItselfIsReplacedWhole) {
+  TempFolder folder;
+  const std::string name = Utf8(folder.Path() / "liste.csv");
+  Put(name, kList);
+  EXPECT_EQ(ErrorText([&] {
+              InputFile file(name, Streams::kRead);
+              StreamList(file, name, 0);
+            }),
+            "no error");
+  EXPECT_EQ(Got(name), kSaved);
+  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
+}
+
 // Offsets and lengths beyond 4 GiB; a write at an offset leaves the place
 // where the next plain write goes, as the in-place save needs.
 TEST(WindowsFiles, OffsetsBeyond4GiB) {
