@@ -1,12 +1,13 @@
 # listtrim_add_test(NAME name SOURCES ... LIBS ... [QT] [SCREENS json]
-#                   [ONE_THREAD suite ...])
+#                   [ONE_THREAD suite ...] [PROPERTIES name value ...])
 # One GoogleTest executable; every test in it is registered with ctest,
 # labelled with NAME.
 # QT marks tests that create widgets: they run on Qt's offscreen platform,
 # with the screens described in the file SCREENS where given.
 # ONE_THREAD names the test suites whose code never starts a thread: their
 # tests are labelled one_thread too, and ThreadSanitizer leaves them out. A
-# suite not named runs under ThreadSanitizer.
+# suite not named runs under ThreadSanitizer. PROPERTIES are set on every
+# test (not ENVIRONMENT together with QT, which sets its own).
 include(GoogleTest)
 if(WIN32)
   # Debian's GoogleTest is for Linux; its source builds for Windows too.
@@ -40,7 +41,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 function(listtrim_add_test)
-  cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS;ONE_THREAD" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "NAME;SCREENS" "SOURCES;LIBS;ONE_THREAD;PROPERTIES" ${ARGN})
   if(ARG_QT)
     # Widget tests bring their own main: it creates the QApplication first.
     add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
@@ -57,7 +58,7 @@ function(listtrim_add_test)
   if(LISTTRIM_SANITIZER)
     set(timeout 1200)
   endif()
-  set(properties TIMEOUT ${timeout})
+  set(properties TIMEOUT ${timeout} ${ARG_PROPERTIES})
   if(ARG_QT)
     set(platform offscreen)
     if(ARG_SCREENS)

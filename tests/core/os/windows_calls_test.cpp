@@ -396,6 +396,40 @@ TEST(WindowsFiles, AnInPlaceSaveKeepsItsCopyInATemporaryFolderOfAnyName) {
   EXPECT_EQ(NamesIn(PathOf(temporary)), std::vector<std::string>{});
 }
 
+// A disk that is full for real (the small one the tests mount, where they run
+// as root): a save that does not fit fails with "Zu wenig Speicherplatz",
+// replacing or in place, and leaves the earlier list as it was.
+TEST(WindowsFiles, AFullDiskLeavesTheEarlierList) {
+  char disk[1024] = {};
+  std::string folder;
+  if (::GetEnvironmentVariableA("LISTTRIM_SMALL_DISK", disk, sizeof disk) > 0) {
+    folder = std::string("Z:") + disk;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+  }
+  if (folder.empty() || Got(folder + "\\.mounted") == "(none)") {
+    GTEST_SKIP() << "no small disk: it is mounted where the tests run as root";
+  }
+  CellGrid liste(8, 120, 18);
+  liste.SetRowCount(2);
+  liste.SetCell(7, 1, std::string(std::size_t{200} << 10, 'x'));
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "in place" : "replacing");
+    const std::string name = folder + "\\liste.csv";
+    Put(name, kEarlier);
+    if (secondName) {
+      ASSERT_TRUE(
+          ::CreateHardLinkW(Long(name + ".zweiter Name").c_str(), Long(name).c_str(), nullptr));
+    }
+    EXPECT_EQ(ErrorText([&] { SaveList(liste, name); }), "Zu wenig Speicherplatz");
+    EXPECT_EQ(Got(name), kEarlier);
+    std::vector<std::string> names = {".mounted", "liste.csv"};
+    if (secondName) names.push_back("liste.csv.zweiter Name");
+    EXPECT_EQ(NamesIn(PathOf(folder)), names);
+    ::DeleteFileW(Long(name).c_str());
+    ::DeleteFileW(Long(name + ".zweiter Name").c_str());
+  }
+}
+
 // The new file takes the attributes of the one it replaces. A read-only
 // file is refused above; only real Windows refuses to rename over one (wine
 // lets root do it).
