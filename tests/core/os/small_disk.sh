@@ -12,7 +12,8 @@ case $1 in
     if ! mountpoint -q "$folder"; then
       mount -t tmpfs -o size=65536 listtrim-small-disk "$folder" 2>/dev/null || exit 0
     fi
-    rm -rf "$folder"/* "$folder"/.[!.]* 2>/dev/null
+    # What an earlier run left on it.
+    rm -rf "${folder:?}"/* "${folder:?}"/.[!.]* 2>/dev/null
     touch "$folder/.mounted"
     ;;
   unmount)
