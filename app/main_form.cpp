@@ -16,8 +16,8 @@
 #include "platform/display_text.h"
 #include "platform/file_drop.h"
 #include "platform/file_name.h"
+#include "platform/program_icon.h"
 #include "platform/step_progress.h"
-#include "platform/svg_icon.h"
 #include "platform/window_place.h"
 
 namespace listtrim {
@@ -115,7 +115,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setFont(FormFont());
-  setWindowIcon(SvgIcon(QStringLiteral(":/listtrim.svg")));
+  setWindowIcon(ProgramIcon());
   // Where designed, as far as the screen it opens on allows.
   PlaceWindow(this, QRect(315, 199, 1096, 518), QSize(1088, 491));
 

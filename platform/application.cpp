@@ -49,7 +49,12 @@ TApplication::TApplication(int& argc, char** argv, const QString& startedAs)
   // Named as the program started, also to the window system.
   if (!startedAs.isEmpty()) setApplicationName(QFileInfo(startedAs).baseName());
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+#ifdef LISTTRIM_QT_TEXTS
+  // Built into the program.
+  const QString translations = QStringLiteral(LISTTRIM_QT_TEXTS);
+#else
   const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
   if (qtTranslator_.load(QStringLiteral("qtbase_de"), translations)) {
     installTranslator(&qtTranslator_);
   } else {
