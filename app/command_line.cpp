@@ -24,8 +24,15 @@ QString Bytes(const std::string& argument) {
 }
 std::string BytesOf(const QString& argument) { return argument.toLatin1().toStdString(); }
 
-// An argument as the user reads it, for messages.
-QString Readable(const QString& argument) { return QString::fromLocal8Bit(argument.toLatin1()); }
+// An argument as the user reads it, for messages: on Windows the arguments
+// come in UTF-8 (ProgramArguments), elsewhere in the locale's encoding.
+QString Readable(const QString& argument) {
+#ifdef Q_OS_WIN
+  return QString::fromUtf8(argument.toLatin1());
+#else
+  return QString::fromLocal8Bit(argument.toLatin1());
+#endif
+}
 
 QString Quoted(const QString& argument) { return u'„' + Readable(argument) + u'“'; }
 
