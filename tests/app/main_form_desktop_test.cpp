@@ -227,6 +227,8 @@ TEST_F(MainFormDesktopTest, DroppedFileNamesTheListWithoutLoadingIt) {
   EXPECT_EQ(PathCell(), QStringLiteral("C:/daten/anna/profil.txt"));
 }
 
+#ifndef _WIN32
+// Windows names files in UTF-16, so that every name there is text.
 // A file manager sends a name that is no UTF-8 as %XX escapes of its bytes:
 // the path field gets them as FileNameText does, and "1" loads that file.
 TEST_F(MainFormDesktopTest, DroppedNameThatIsNoUtf8NamesItsFile) {
@@ -248,6 +250,7 @@ TEST_F(MainFormDesktopTest, DroppedNameThatIsNoUtf8NamesItsFile) {
   EXPECT_EQ(PathCell(), QStringLiteral("C:/daten/anna/profil.txt"));
   EXPECT_EQ(errors, std::vector<QString>());
 }
+#endif
 
 }  // namespace
 }  // namespace listtrim
