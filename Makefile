@@ -20,6 +20,16 @@ CHECK_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool 
                   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
                   time mawk python3 btrfs-progs imagemagick openbox
 PACKAGES := $(PROGRAM_PACKAGES) $(CHECK_PACKAGES)
+# What the Windows build needs besides the program's packages: Debian's
+# mingw-w64 and what windows/build-qt.sh needs to build Qt for Windows from
+# Debian's source (ninja, the host's Qt tools), the source of GoogleTest,
+# zlib for Windows, the icon's tools, zip and NSIS; `make windows-test` also
+# wine, a virtual X server with a window manager, xdotool, xprop and
+# ImageMagick.
+WINDOWS_PACKAGES := mingw-w64 ninja-build googletest libz-mingw-w64-dev librsvg2-bin icoutils \
+                    zip nsis
+WINDOWS_CHECK_PACKAGES := wine wine64 xvfb xauth xdotool x11-utils openbox imagemagick \
+                          fonts-dejavu-core
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # Every build and ctest run below uses all cores.
@@ -30,7 +40,7 @@ export CTEST_PARALLEL_LEVEL := $(CMAKE_BUILD_PARALLEL_LEVEL)
 # tsan, fuzz, tidy and bench (build-<name>/). A workflow preset configures,
 # builds and, where it has tests, runs them.
 .PHONY: run test program install uninstall package setup setup-program bench sanitize tsan fuzz \
-        tidy format-check format clean
+        tidy format-check format clean windows windows-test setup-windows setup-windows-test
 
 run: program
 	./build/listtrim
@@ -113,6 +123,35 @@ uninstall: program
 package: program
 	cd build && cpack -G DEB
 
+# listtrim for 64-bit Windows, cross-built in build-windows/ with Qt for
+# Windows, which windows/build-qt.sh builds once into ~/.cache/listtrim (its
+# last line names it): the programs, then the zip and the installer.
+windows: setup-windows
+	qt=$$(windows/build-qt.sh | tail -n 1) && \
+	  cmake --preset windows -D "CMAKE_PREFIX_PATH=$$qt" \
+	        -D "LISTTRIM_LINUX_PROGRAM=$(CURDIR)/build/listtrim"
+	cmake --build --preset windows
+	cmake --build --preset windows --target downloads
+
+# The Windows build's tests under wine: the core's and the widget tests, the
+# console program and the window against the Linux program (built here
+# first), and the installer. Wine's server is started first, away from the
+# pipes ctest reads, which it would otherwise keep open.
+WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all
+
+windows-test: setup-windows-test windows
+	@if [ -f build/CMakeCache.txt ]; then cmake --build build --target listtrim; \
+	 else $(MAKE) --no-print-directory program; fi
+	$(WINE) wineboot -i > /dev/null 2>&1 < /dev/null
+	$(WINE) wineserver -p > /dev/null 2>&1 < /dev/null
+	ctest --preset windows
+
+setup-windows: setup-program
+	@$(call install-missing,$(WINDOWS_PACKAGES))
+
+setup-windows-test: setup-windows
+	@$(call install-missing,$(WINDOWS_CHECK_PACKAGES))
+
 # Install only the packages that are not there yet; do nothing when all are.
 # `setup` installs everything, `setup-program` what the program alone needs.
 setup:
@@ -136,4 +175,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-tidy build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-tidy build-bench build-windows

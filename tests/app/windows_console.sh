@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The console program of the Windows build, listtrim.com, under wine: the
+# batch mode gives the bytes the Linux program gives, from files and through
+# pipes (standard input and output in binary mode: no CR added before an LF,
+# no byte 26 taken as the end), with the same statuses and, on standard
+# error, the same messages; the help and the version as on Linux.
+# Usage: windows_console.sh LISTTRIM_COM LINUX_LISTTRIM LIST
+#   (WINEPREFIX names a prefix whose server runs already)
+set -euo pipefail
+# Wine reads the arguments and file names in the locale's encoding.
+export LC_ALL=C.UTF-8
+com=$1
+linux=$2
+list=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The list, and one that only binary streams carry over unchanged: bare LFs
+# and CRs, byte 26 in a field and at the end of a line, a last line without
+# its end.
+cp "$list" liste.csv
+printf 'Kopf;a;b;c;d;e;f;Pfad\n1;a;b;c;d;e;f;/x/\032y/z\r2;a\032;b;c;d;e;f;/p/q\032\n\032\n3;;;;;;;/ohne/ende' \
+  > roh.csv
+cp liste.csv "Liste für Köln.csv"
+
+# Runs the Windows program; its status in $status.
+windows() {
+  status=0
+  wine "$com" "$@" || status=$?
+}
+
+# name | arguments, with IN and OUT standing for the input and the output
+while IFS='|' read -r name input cuts; do
+  [ -n "$name" ] || continue
+  "$linux" --batch --cuts "$cuts" "$input" "expected-$name.csv"
+  # From a file to a file.
+  windows --batch --cuts "$cuts" "$input" "datei-$name.csv"
+  [ "$status" -eq 0 ] || fail "$name from a file: status $status"
+  cmp -s "expected-$name.csv" "datei-$name.csv" || fail "$name from a file to a file: other bytes"
+  # Through pipes, and from a pipe into a file.
+  status=0
+  wine "$com" --batch --cuts "$cuts" - - < "$input" > "rohr-$name.csv" || status=$?
+  [ "$status" -eq 0 ] || fail "$name through pipes: status $status"
+  cmp -s "expected-$name.csv" "rohr-$name.csv" || fail "$name through pipes: other bytes"
+  status=0
+  cat "$input" | wine "$com" --batch - "mix-$name.csv" || status=$?
+  if [ "$cuts" = 1 ]; then
+    cmp -s "expected-$name.csv" "mix-$name.csv" || fail "$name from a pipe into a file: other bytes"
+  fi
+done <<'CASES'
+liste|liste.csv|1
+liste-zweimal|liste.csv|2
+liste-ungekürzt|liste.csv|0
+roh|roh.csv|1
+umlaute|Liste für Köln.csv|1
+CASES
+
+# Failures and what is printed: the same status and text as on Linux (the
+# console program ends its lines with CR LF, as Windows does).
+while IFS='|' read -r name arguments; do
+  [ -n "$name" ] || continue
+  read -r -a words <<< "$arguments"
+  linux_status=0
+  "$linux" "${words[@]}" > linux.out 2> linux.err || linux_status=$?
+  windows "${words[@]}" > windows.out 2> windows.err
+  [ "$status" -eq "$linux_status" ] || fail "$name: status $status, on Linux $linux_status"
+  tr -d '\r' < windows.out | cmp -s - linux.out || fail "$name: another output than on Linux"
+  tr -d '\r' < windows.err | cmp -s - linux.err || {
+    fail "$name: another message than on Linux"
+    cat windows.err >&2
+  }
+done <<'CASES'
+missing input|--batch fehlt.csv aus.csv
+usage error|--batch liste.csv
+bad count|--batch --cuts x liste.csv aus.csv
+help|--help
+version|--version
+CASES
+
+[ ! -e aus.csv ] || fail "a failed run left aus.csv"
+[ "$failures" -eq 0 ] || exit 1
+echo "listtrim.com: the same bytes, statuses and messages as on Linux"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Windows build's window under wine, driven as a person would: types the
+# path of the list into the path field, clicks "1", "2" and "3", names the file
+# in the save dialog, and compares the saved file byte for byte with what
+# the Linux program's batch mode makes of the same list. Checks that the
+# window carries its icon, and that the dialog speaks German.
+# Usage: windows_typical_use.sh LISTTRIM_EXE LINUX_LISTTRIM LIST
+#   (run it inside xvfb-run; WINEPREFIX names a prefix whose server runs
+#   already; with SCREENSHOTS naming a folder, the window and the dialog are
+#   photographed into it)
+set -euo pipefail
+export LC_ALL=C.UTF-8
+program=$1
+linux=$2
+list=$3
+work=$(mktemp -d)
+pid=""
+manager=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$manager" ] && kill "$manager" 2>/dev/null;
+      rm -rf "$work"' EXIT
+source "$(dirname "$0")/driver.sh"
+
+photograph() {
+  [ -n "${SCREENSHOTS:-}" ] || return 0
+  sleep 1
+  import -window root "$SCREENSHOTS/$1.png"
+}
+
+# A window manager, as a desktop has one: it frames the windows and hands
+# the focus on.
+if command -v openbox > /dev/null; then
+  openbox > /dev/null 2>&1 &
+  manager=$!
+fi
+
+cp "$list" "$work/user.csv"
+"$linux" --batch "$work/user.csv" "$work/expected.csv"
+
+wine "$program" 2> "$work/stderr" &
+pid=$!
+form=$(find_window Form1)
+xdotool windowfocus --sync "$form" 2>/dev/null || xdotool windowactivate --sync "$form"
+sleep 1
+xprop -id "$form" _NET_WM_ICON | grep -q "icon size: 256 by 256" ||
+  fail "the window has no icon of 256 pixels"
+
+click 40 20                               # the path field
+key ctrl+a
+xdotool type --delay 5 "$(winepath -w "$work/user.csv")"
+click 361 21                              # "1"
+photograph window-loaded
+click 386 21                              # "2"
+click 416 21                              # "3"
+
+dialog=$(find_window "Speichern unter")
+photograph save-dialog
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowactivate --sync "$dialog"
+xdotool type --delay 5 "$(winepath -w "$work/trimmed.csv")"
+xdotool key Return
+for _ in $(seq 150); do
+  [ -s "$work/trimmed.csv" ] && break
+  sleep 0.2
+done
+[ -f "$work/trimmed.csv" ] || fail "nothing was saved"
+cmp "$work/trimmed.csv" "$work/expected.csv" || fail "the saved list differs from the Linux one"
+photograph window-saved
+kill -0 "$pid" 2>/dev/null || fail "the program is gone"
+echo "windows typical use: the saved list is the Linux batch mode's, byte for byte"
