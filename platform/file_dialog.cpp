@@ -21,6 +21,48 @@ void KeepNoDialogState() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
+#ifdef Q_OS_WIN
+// On Windows Qt keeps that state in the registry (the user's
+// Software\QtProject), where no path can be set: before a dialog is made,
+// the state other programs left there is taken away, so that the dialog reads
+// none; when it goes, what it wrote is replaced by that state as it was, or,
+// where there was none, by nothing.
+struct DialogState {
+  bool existed = false;  // Software\QtProject
+  QVariantMap values;    // its FileDialog group
+};
+
+const QString kSoftware = QStringLiteral("HKEY_CURRENT_USER\\Software");
+const QString kQtProject = QStringLiteral("QtProject");
+const QString kGroup = QStringLiteral("FileDialog");
+
+DialogState TakeDialogState() {
+  DialogState earlier;
+  earlier.existed =
+      QSettings(kSoftware, QSettings::NativeFormat).childGroups().contains(kQtProject);
+  QSettings state(QSettings::UserScope, kQtProject);
+  state.beginGroup(kGroup);
+  for (const QString& key : state.allKeys()) earlier.values.insert(key, state.value(key));
+  state.remove(QString());
+  return earlier;
+}
+
+void PutBackWhenGone(QFileDialog* dialog, const DialogState& earlier) {
+  QObject::connect(dialog, &QObject::destroyed, [earlier] {
+    if (!earlier.existed) {
+      QSettings(kSoftware, QSettings::NativeFormat).remove(kQtProject);
+      return;
+    }
+    QSettings state(QSettings::UserScope, kQtProject);
+    state.beginGroup(kGroup);
+    state.remove(QString());
+    for (auto value = earlier.values.cbegin(); value != earlier.values.cend(); ++value) {
+      state.setValue(value.key(), value.value());
+    }
+  });
+}
+#endif
+
 }  // namespace
 
 QStringList NameFilters(const QString& filter) {
@@ -60,7 +102,13 @@ QVariant GermanFileDetails::data(const QModelIndex& index, int role) const {
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const QString& filter) {
   // Before the dialog is made, which reads the settings.
   KeepNoDialogState();
+#ifdef Q_OS_WIN
+  const DialogState earlier = TakeDialogState();
+#endif
   auto dialog = std::make_unique<QFileDialog>(owner);
+#ifdef Q_OS_WIN
+  PutBackWhenGone(dialog.get(), earlier);
+#endif
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setProxyModel(new GermanFileDetails(dialog.get()));
   dialog->setNameFilters(NameFilters(filter));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -162,6 +163,23 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
       "[FileDialog]\nhistory=" + elsewhere.toUtf8() + "\nlastVisited=" + elsewhere.toUtf8() + "\n";
   const QString conf =
       testing_support::WriteFile(root, QStringLiteral("config/QtProject.conf"), earlier);
+#ifdef Q_OS_WIN
+  // There the state is in the user's registry: the same there, and whatever
+  // it held before put back afterwards.
+  QSettings registry(QSettings::UserScope, QStringLiteral("QtProject"));
+  registry.beginGroup(QStringLiteral("FileDialog"));
+  const auto values = [&registry] {
+    registry.sync();
+    QVariantMap all;
+    for (const QString& key : registry.allKeys()) all.insert(key, registry.value(key));
+    return all;
+  };
+  const QVariantMap before = values();
+  registry.remove(QString());
+  registry.setValue(QStringLiteral("history"), QStringList{elsewhere});
+  registry.setValue(QStringLiteral("lastVisited"), elsewhere);
+  const QVariantMap seeded = values();
+#endif
 
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -189,6 +207,13 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
   written.sort();
   EXPECT_EQ(written, QStringList{QStringLiteral("config/QtProject.conf")});
   EXPECT_EQ(testing_support::ReadFile(conf), earlier);
+#ifdef Q_OS_WIN
+  EXPECT_TRUE(values() == seeded) << "the registry's dialog state changed";
+  registry.remove(QString());
+  for (auto value = before.cbegin(); value != before.cend(); ++value) {
+    registry.setValue(value.key(), value.value());
+  }
+#endif
 }
 
 }  // namespace
