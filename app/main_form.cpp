@@ -88,11 +88,17 @@ class PathFieldKeys : public QObject {
 };
 
 // The name of the file `path` names, as the status shows it: its bytes by the
-// rule a cell's are shown by, so that a Latin-1 "\xfc" shows as "ü".
+// rule a cell's are shown by, so that a Latin-1 "\xfc" shows as "ü". On
+// Windows a backslash or a drive's colon ends a folder too.
 QString ShownFileName(const QString& path) {
   const std::string bytes = FileNameBytes(path);
+#ifdef Q_OS_WIN
+  const std::size_t folderEnd = bytes.find_last_of("/\\:");
+#else
+  const std::size_t folderEnd = bytes.rfind('/');
+#endif
   QString name;
-  AppendDisplayText(name, std::string_view(bytes).substr(bytes.rfind('/') + 1));
+  AppendDisplayText(name, std::string_view(bytes).substr(folderEnd + 1));
   return name;
 }
 

@@ -338,6 +338,8 @@ TEST_F(MainFormTest, CancellingTheSaveDialogWritesNothing) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.csv")});
 }
 
+#ifndef _WIN32
+// Windows names files in UTF-16, so that every name there is text.
 // A name that is no valid UTF-8 names the same file in the window as in the
 // batch mode: loaded from the path field, saved through Qt's own save dialog
 // (typed into its name field), and offered again by it for the next save.
@@ -411,6 +413,7 @@ TEST_F(MainFormTest, NamesThatAreNoUtf8NameTheirFilesInBothSteps) {
                                              "\xfc"
                                              "ber.csv"}));
 }
+#endif
 
 // The status line after each step on one window, and whether the cuts can
 // still be taken back: a load that changed no row (a missing file, a folder,
@@ -418,18 +421,27 @@ TEST_F(MainFormTest, NamesThatAreNoUtf8NameTheirFilesInBothSteps) {
 TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
   using namespace std::string_literals;
   const QString user = WriteFile(QStringLiteral("user.csv"), kList);
-  // Qt cannot remove what it cannot name, so not in `folder`.
-  const testing_support::TempFolder bytesFolder;
-  const std::string noUtf8 = bytesFolder /
-                             "\xfc"
-                             "ber.csv";
-  testing_support::WriteFile(noUtf8, "a;b\nc;d\n");
   const auto file = [this](const char* name, const std::string& bytes) {
     return WriteFile(QString::fromUtf8(name),
                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   };
   const auto load = [this](const QString& path) { return [this, path] { Load(path); }; };
   const std::string packed = testing_support::Gzipped(kList);
+#ifdef _WIN32
+  // Windows names files in UTF-16: there a name with an umlaut.
+  const QString noUtf8 = file(
+      "\xc3\xbc"
+      "ber.csv",
+      "a;b\nc;d\n");
+#else
+  // Qt cannot remove what it cannot name, so not in `folder`.
+  const testing_support::TempFolder bytesFolder;
+  const std::string noUtf8Bytes = bytesFolder /
+                                  "\xfc"
+                                  "ber.csv";
+  testing_support::WriteFile(noUtf8Bytes, "a;b\nc;d\n");
+  const QString noUtf8 = FileNameText(noUtf8Bytes);
+#endif
   const auto click = [](QToolButton* button) {
     return [button] { QTest::mouseClick(button, Qt::LeftButton); };
   };
@@ -444,6 +456,8 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
   const Step steps[] = {
       {"start", [] {}, u"Keine Liste geladen (Strg+O: Liste öffnen)", false, nullptr},
       {"load", load(user), u"user.csv · 3 Zeilen", false, nullptr},
+      {"load by the system's own separators", load(QDir::toNativeSeparators(user)),
+       u"user.csv · 3 Zeilen", false, nullptr},
       {"cut", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 1 × gekürzt", true, nullptr},
       {"cut again", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 2 × gekürzt", true, nullptr},
       {"undo", trigger(form.undoAction), u"user.csv · 3 Zeilen · 1 × gekürzt", true, nullptr},
@@ -476,8 +490,7 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
       {"a list of one line, loaded but failing", load(file("kopf.csv", "Name;Vorname\r\n")),
        u"kopf.csv · 1 Zeile", false,
        "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."},
-      {"a name that is no UTF-8", load(FileNameText(noUtf8)), u"über.csv · 2 Zeilen", false,
-       nullptr},
+      {"a name that is no UTF-8", load(noUtf8), u"über.csv · 2 Zeilen", false, nullptr},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -544,6 +557,8 @@ TEST_F(MainFormTest, CtrlOPicksAFileAndLoadsItAsEnterWould) {
   EXPECT_EQ(errors, std::vector<QString>());
 }
 
+#ifndef _WIN32
+// Windows names files in UTF-16, so that every name there is text.
 // Qt's own open dialog, answered as a user would: a name that is no UTF-8,
 // typed into its name field, names its file in the path field and loads it.
 TEST_F(MainFormTest, OpenDialogTakesNamesThatAreNoUtf8) {
@@ -569,6 +584,7 @@ TEST_F(MainFormTest, OpenDialogTakesNamesThatAreNoUtf8) {
   EXPECT_EQ(Shown()[1][0], QStringLiteral("Müller"));
   EXPECT_EQ(form.status->Text(), QStringLiteral("über.csv · 3 Zeilen"));
 }
+#endif
 
 // The steps on a list long enough to report several times, with the progress
 // dialog up from a step's first report and the window's events handled at
