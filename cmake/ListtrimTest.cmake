@@ -59,15 +59,22 @@ function(listtrim_add_test)
     set(timeout 1200)
   endif()
   set(properties TIMEOUT ${timeout} ${ARG_PROPERTIES})
+  set(arguments)
   if(ARG_QT)
     set(platform offscreen)
     if(ARG_SCREENS)
       set(platform "offscreen:configfile=${ARG_SCREENS}")
     endif()
-    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+    if(WIN32)
+      # Wine hands no QT_ variable on to a Windows program: the platform as
+      # Qt's own argument there.
+      set(arguments EXTRA_ARGS -platform ${platform})
+    else()
+      list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+    endif()
   endif()
   # Labelled with the program's name, so that a test preset can pick one.
-  set(discovery ${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  set(discovery ${ARG_NAME} ${arguments} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                 PROPERTIES ${properties} LABELS ${ARG_NAME})
   if(ARG_ONE_THREAD)
     list(TRANSFORM ARG_ONE_THREAD APPEND ".*")

@@ -194,7 +194,12 @@ TEST_P(NoDisplayTextTest, IsEmptyWhenAWindowCanBeShown) {
   Set("QT_QPA_PLATFORM", c.platform);
   Set("DISPLAY", c.display);
   Set("WAYLAND_DISPLAY", c.wayland);
+#ifdef Q_OS_WIN
+  // Windows always has its desktop, whatever the variables say.
+  EXPECT_TRUE(NoDisplayText().isEmpty()) << NoDisplayText().toStdString();
+#else
   EXPECT_EQ(NoDisplayText().isEmpty(), !c.missing) << NoDisplayText().toStdString();
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,6 +81,8 @@ TEST_F(OpenAtStartTest, AMissingFileShowsInTheErrorBoxAndTheWindowStays) {
   EXPECT_EQ(Rows(), std::vector<QStringList>(4, QStringList(8, QString())));
 }
 
+#ifndef _WIN32
+// Windows names files in UTF-16, so that every name there is text.
 // A name that is no valid UTF-8, as the shell hands it over: the window
 // loads that very file, as the batch mode would.
 TEST_F(OpenAtStartTest, ANameThatIsNoUtf8LoadsItsFile) {
@@ -99,6 +101,7 @@ TEST_F(OpenAtStartTest, ANameThatIsNoUtf8LoadsItsFile) {
   EXPECT_EQ(errors, std::vector<QString>());
   EXPECT_EQ(Rows(), (std::vector<QStringList>{{"Müller", "", "", "", "", "", "", "/a/b"}}));
 }
+#endif
 
 }  // namespace
 }  // namespace listtrim

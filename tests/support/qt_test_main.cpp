@@ -44,6 +44,13 @@ class FailOnQtWarnings : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+  // The offscreen platform looks for fonts in a folder beside Qt; Windows
+  // keeps them in its own.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+    qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+  }
+#endif
   defaultHandler = qInstallMessageHandler(RecordWarnings);
   listtrim::TApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
