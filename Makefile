@@ -128,22 +128,18 @@ package: program
 # last line names it): the programs, then the zip and the installer.
 windows: setup-windows
 	qt=$$(windows/build-qt.sh | tail -n 1) && \
-	  cmake --preset windows -D "CMAKE_PREFIX_PATH=$$qt" \
+	  cmake --preset windows -D "LISTTRIM_QT_WINDOWS=$$qt" \
 	        -D "LISTTRIM_LINUX_PROGRAM=$(CURDIR)/build/listtrim"
 	cmake --build --preset windows
 	cmake --build --preset windows --target downloads
 
-# The Windows build's tests under wine: the core's and the widget tests, the
-# console program and the window against the Linux program (built here
-# first), and the installer. Wine's server is started first, away from the
-# pipes ctest reads, which it would otherwise keep open.
-WINE := WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all
-
+# The Windows build's tests under wine (build-windows/wine-run, in a wine
+# prefix of the build's own): the core's and the widget tests, the console
+# program and the window against the Linux program (built here first), and
+# the installer.
 windows-test: setup-windows-test windows
 	@if [ -f build/CMakeCache.txt ]; then cmake --build build --target listtrim; \
 	 else $(MAKE) --no-print-directory program; fi
-	$(WINE) wineboot -i > /dev/null 2>&1 < /dev/null
-	$(WINE) wineserver -p > /dev/null 2>&1 < /dev/null
 	ctest --preset windows
 
 setup-windows: setup-program

@@ -5,10 +5,11 @@
 # no byte 26 taken as the end), with the same statuses and, on standard
 # error, the same messages; the help and the version as on Linux.
 # Usage: windows_console.sh LISTTRIM_COM LINUX_LISTTRIM LIST
-#   (WINEPREFIX names a prefix whose server runs already)
+#   (WINE names the command that runs a Windows program, by default wine)
 set -euo pipefail
 # Wine reads the arguments and file names in the locale's encoding.
 export LC_ALL=C.UTF-8
+wine=${WINE:-wine}
 com=$1
 linux=$2
 list=$3
@@ -33,7 +34,7 @@ cp liste.csv "Liste für Köln.csv"
 # Runs the Windows program; its status in $status.
 windows() {
   status=0
-  wine "$com" "$@" || status=$?
+  "$wine" "$com" "$@" || status=$?
 }
 
 # name | arguments, with IN and OUT standing for the input and the output
@@ -46,11 +47,11 @@ while IFS='|' read -r name input cuts; do
   cmp -s "expected-$name.csv" "datei-$name.csv" || fail "$name from a file to a file: other bytes"
   # Through pipes, and from a pipe into a file.
   status=0
-  wine "$com" --batch --cuts "$cuts" - - < "$input" > "rohr-$name.csv" || status=$?
+  "$wine" "$com" --batch --cuts "$cuts" - - < "$input" > "rohr-$name.csv" || status=$?
   [ "$status" -eq 0 ] || fail "$name through pipes: status $status"
   cmp -s "expected-$name.csv" "rohr-$name.csv" || fail "$name through pipes: other bytes"
   status=0
-  cat "$input" | wine "$com" --batch - "mix-$name.csv" || status=$?
+  cat "$input" | "$wine" "$com" --batch - "mix-$name.csv" || status=$?
   if [ "$cuts" = 1 ]; then
     cmp -s "expected-$name.csv" "mix-$name.csv" || fail "$name from a pipe into a file: other bytes"
   fi

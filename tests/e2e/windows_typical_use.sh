@@ -5,20 +5,32 @@
 # the Linux program's batch mode makes of the same list. Checks that the
 # window carries its icon, and that the dialog speaks German.
 # Usage: windows_typical_use.sh LISTTRIM_EXE LINUX_LISTTRIM LIST
-#   (run it inside xvfb-run; WINEPREFIX names a prefix whose server runs
-#   already; with SCREENSHOTS naming a folder, the window and the dialog are
-#   photographed into it)
+#   (run it inside xvfb-run; WINE names the command that runs a Windows
+#   program, by default wine, and WINEPREFIX its prefix; with SCREENSHOTS
+#   naming a folder, the window and the dialog are photographed into it)
 set -euo pipefail
 export LC_ALL=C.UTF-8
+wine=${WINE:-wine}
 program=$1
 linux=$2
 list=$3
 work=$(mktemp -d)
 pid=""
 manager=""
+# Wine's desktop takes its screen from the display it starts on: started by
+# a test without one, it would give the window a screen of 1024 × 768. With
+# WINEPREFIX set, its server is ended before and after, so that the desktop of
+# this display is its own.
+end_wine() {
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2> /dev/null || true
+    wineserver -w 2> /dev/null || true
+  fi
+}
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$manager" ] && kill "$manager" 2>/dev/null;
-      rm -rf "$work"' EXIT
+      end_wine; rm -rf "$work"' EXIT
 source "$(dirname "$0")/driver.sh"
+end_wine
 
 photograph() {
   [ -n "${SCREENSHOTS:-}" ] || return 0
@@ -36,17 +48,19 @@ fi
 cp "$list" "$work/user.csv"
 "$linux" --batch "$work/user.csv" "$work/expected.csv"
 
-wine "$program" 2> "$work/stderr" &
+"$wine" "$program" 2> "$work/stderr" &
 pid=$!
 form=$(find_window Form1)
 xdotool windowfocus --sync "$form" 2>/dev/null || xdotool windowactivate --sync "$form"
 sleep 1
-xprop -id "$form" _NET_WM_ICON | grep -q "icon size: 256 by 256" ||
-  fail "the window has no icon of 256 pixels"
+# The icon wine gives the window system: the program's own, whose header row
+# is this blue, not one of wine's.
+xprop -id "$form" -notype -f _NET_WM_ICON 32x ' $0+\n' _NET_WM_ICON | grep -q 0xff2f6db3 ||
+  fail "the window does not carry the program's icon"
 
 click 40 20                               # the path field
 key ctrl+a
-xdotool type --delay 5 "$(winepath -w "$work/user.csv")"
+xdotool type --delay 5 "$("$wine" winepath -w "$work/user.csv")"
 click 361 21                              # "1"
 photograph window-loaded
 click 386 21                              # "2"
@@ -55,7 +69,7 @@ click 416 21                              # "3"
 dialog=$(find_window "Speichern unter")
 photograph save-dialog
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowactivate --sync "$dialog"
-xdotool type --delay 5 "$(winepath -w "$work/trimmed.csv")"
+xdotool type --delay 5 "$("$wine" winepath -w "$work/trimmed.csv")"
 xdotool key Return
 for _ in $(seq 150); do
   [ -s "$work/trimmed.csv" ] && break
