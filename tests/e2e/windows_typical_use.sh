@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Windows build's window under wine, driven as a person would: types the
-# path of the list into the path field, clicks "1", "2" and "3", names the file
-# in the save dialog, and compares the saved file byte for byte with what
-# the Linux program's batch mode makes of the same list. Checks that the
-# window carries its icon, and that the dialog speaks German.
-# Usage: windows_typical_use.sh LISTTRIM_EXE LINUX_LISTTRIM LIST
+# The Windows build's window under wine, started as `listtrim` typed in a
+# console starts it (listtrim.com hands the call to listtrim.exe) and driven as
+# a person would: types the path of the list into the path field, clicks "1",
+# "2" and "3", names the file in the save dialog, and compares the saved file
+# byte for byte with what the Linux program's batch mode makes of the same
+# list. Checks that the window carries its icon, that the dialog speaks
+# German, and that listtrim.com ends with the window, with its status.
+# Usage: windows_typical_use.sh LISTTRIM_COM LINUX_LISTTRIM LIST
 #   (run it inside xvfb-run; WINE names the command that runs a Windows
 #   program, by default wine, and WINEPREFIX its prefix; with SCREENSHOTS
 #   naming a folder, the window and the dialog are photographed into it)
@@ -79,4 +81,16 @@ done
 cmp "$work/trimmed.csv" "$work/expected.csv" || fail "the saved list differs from the Linux one"
 photograph window-saved
 kill -0 "$pid" 2>/dev/null || fail "the program is gone"
+
+xdotool windowfocus --sync "$form" 2>/dev/null || xdotool windowactivate --sync "$form"
+xdotool key --clearmodifiers alt+F4
+status=0
+for _ in $(seq 150); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "listtrim.com still runs after the window closed"
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "listtrim.com ended with status $status"
 echo "windows typical use: the saved list is the Linux batch mode's, byte for byte"
