@@ -12,8 +12,6 @@ PREFIX ?= /usr/local
 # inflates gzip lists.
 PROGRAM_PACKAGES := cmake g++ make dpkg-dev gzip qt6-base-dev qt6-svg-dev qt6-translations-l10n \
                     zlib1g-dev
-# What the Windows build links besides: zlib built for mingw-w64.
-WINDOWS_PACKAGES := libz-mingw-w64-dev
 # What only the tests, benchmarks and checks need besides.
 CHECK_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
                   lintian desktop-file-utils libxml2-utils groff-base \
@@ -23,7 +21,7 @@ PACKAGES := $(PROGRAM_PACKAGES) $(CHECK_PACKAGES)
 # What the Windows build needs besides the program's packages: Debian's
 # mingw-w64 and what windows/build-qt.sh needs to build Qt for Windows from
 # Debian's source (ninja, the host's Qt tools), the source of GoogleTest,
-# zlib for Windows, the icon's tools, zip and NSIS; `make windows-test` also
+# zlib built for mingw-w64 (linked in), the icon's tools, zip and NSIS; `make windows-test` also
 # wine, a virtual X server with a window manager, xdotool, xprop and
 # ImageMagick.
 WINDOWS_PACKAGES := mingw-w64 ninja-build googletest libz-mingw-w64-dev librsvg2-bin icoutils \
