@@ -23,13 +23,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The list, and one that only binary streams carry over unchanged: bare LFs
-# and CRs, byte 26 in a field and at the end of a line, a last line without
-# its end.
+# The list, gzipped, and one that only binary streams carry over unchanged:
+# bare LFs and CRs, byte 26 in a field and at the end of a line, a last line
+# without its end.
 cp "$list" liste.csv
 printf 'Kopf;a;b;c;d;e;f;Pfad\n1;a;b;c;d;e;f;/x/\032y/z\r2;a\032;b;c;d;e;f;/p/q\032\n\032\n3;;;;;;;/ohne/ende' \
   > roh.csv
 cp liste.csv "Liste für Köln.csv"
+gzip -c liste.csv > liste.csv.gz
 
 # Runs the Windows program; its status in $status.
 windows() {
@@ -61,6 +62,7 @@ liste-zweimal|liste.csv|2
 liste-ungekürzt|liste.csv|0
 roh|roh.csv|1
 umlaute|Liste für Köln.csv|1
+gzip|liste.csv.gz|1
 CASES
 
 # Failures and what is printed: the same status and text as on Linux (the
