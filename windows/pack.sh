@@ -11,6 +11,8 @@
 #   QT       Qt for Windows, as windows/build-qt.sh prints it
 #   VERSION  the program's version
 #   OUT      where listtrim-VERSION-windows-x64.zip and listtrim-VERSION-setup.exe go
+# $INSTDIR in single quotes is NSIS's, for the installer to expand.
+# shellcheck disable=SC2016,SC1003
 set -euo pipefail
 build=$(cd "$1" && pwd)
 qt=$2

@@ -52,6 +52,7 @@ while IFS='|' read -r name input cuts; do
   [ "$status" -eq 0 ] || fail "$name through pipes: status $status"
   cmp -s "expected-$name.csv" "rohr-$name.csv" || fail "$name through pipes: other bytes"
   status=0
+  # shellcheck disable=SC2002  # a pipe, not a file, as standard input
   cat "$input" | "$wine" "$com" --batch - "mix-$name.csv" || status=$?
   if [ "$cuts" = 1 ]; then
     cmp -s "expected-$name.csv" "mix-$name.csv" || fail "$name from a pipe into a file: other bytes"
