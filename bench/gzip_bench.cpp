@@ -2,8 +2,6 @@
 // beside the same pass on the plain list (BM_StreamList).
 
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,9 +11,9 @@
 
 #include "bench/process_stats.h"
 #include "bench/sample_files.h"
+#include "bench/stream_run.h"
 #include "core/read/gzip_source.h"
 #include "core/read/text_file.h"
-#include "core/steps/list_stream.h"
 
 namespace listtrim::bench {
 namespace {
@@ -75,28 +73,7 @@ BENCHMARK(BM_InflateList)
 // stream in memory.
 void BM_StreamListGzip(benchmark::State& state) {
   const GzipList& gzip = GzipOf(static_cast<int>(state.range(0)));
-  const int fd = ::memfd_create("listtrim-bench-gzip", MFD_CLOEXEC);
-  if (fd < 0) {
-    state.SkipWithError("no memfd");
-    return;
-  }
-  const std::string target = "/dev/fd/" + std::to_string(fd);
-  off_t written = 0;
-  for ([[maybe_unused]] auto _ : state) {
-    InputFile file(gzip.path);
-    StreamList(file, target, 1);
-
-    state.PauseTiming();
-    written = ::lseek(fd, 0, SEEK_CUR);
-    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("truncate");
-    state.ResumeTiming();
-  }
-  ::close(fd);
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["rows"] = Counter(runs * gzip.rows, Counter::kIsRate);
-  state.counters["MB"] = Counter(runs * Megabytes(gzip.textBytes), Counter::kIsRate);
-  state.counters["out_MB"] = Megabytes(static_cast<std::uint64_t>(written));
-  state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
+  TimeStreamList(state, gzip.path, gzip.rows, gzip.textBytes);
 }
 BENCHMARK(BM_StreamListGzip)
     ->Arg(1'000'000)

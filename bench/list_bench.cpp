@@ -4,8 +4,6 @@
 // in memory.
 
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,11 +16,11 @@
 #include "bench/process_stats.h"
 #include "bench/sample_files.h"
 #include "bench/sample_list.h"
+#include "bench/stream_run.h"
 #include "core/list/cell_grid.h"
 #include "core/list/field_splitter.h"
 #include "core/steps/cut_history.h"
 #include "core/steps/list_steps.h"
-#include "core/steps/list_stream.h"
 #include "tests/support/reference.h"
 
 namespace listtrim::bench {
@@ -259,28 +257,7 @@ BENCHMARK(BM_SaveList)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisec
 // memory, emptied between runs, so that the disk's flush is not timed.
 void BM_StreamList(benchmark::State& state) {
   const auto& list = SampleFiles::Get().ListOf(static_cast<int>(state.range(0)));
-  const int fd = ::memfd_create("listtrim-bench-stream", MFD_CLOEXEC);
-  if (fd < 0) {
-    state.SkipWithError("no memfd");
-    return;
-  }
-  const std::string target = "/dev/fd/" + std::to_string(fd);
-  off_t written = 0;
-  for ([[maybe_unused]] auto _ : state) {
-    InputFile file(list.path);
-    StreamList(file, target, 1);
-
-    state.PauseTiming();
-    written = ::lseek(fd, 0, SEEK_CUR);
-    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("truncate");
-    state.ResumeTiming();
-  }
-  ::close(fd);
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["rows"] = Counter(runs * list.rows, Counter::kIsRate);
-  state.counters["MB"] = Counter(runs * Megabytes(list.bytes), Counter::kIsRate);
-  state.counters["out_MB"] = Megabytes(static_cast<std::uint64_t>(written));
-  state.counters["peak_rss_MB"] = Megabytes(PeakRssBytes());
+  TimeStreamList(state, list.path, list.rows, list.bytes);
 }
 BENCHMARK(BM_StreamList)
     ->Arg(1'000'000)
