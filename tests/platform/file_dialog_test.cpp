@@ -151,7 +151,7 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
     return;
   }
 
-  const QTemporaryDir root;
+  QTemporaryDir root;
   QDir dir(root.path());
   for (const char* sub : {"config", "home", "work", "elsewhere"}) {
     ASSERT_TRUE(dir.mkdir(QString::fromLatin1(sub)));
@@ -213,6 +213,12 @@ TEST(FileDialogStateTest, DialogsNeitherReadNorWriteTheUsersConfiguration) {
   for (auto value = before.cbegin(); value != before.cend(); ++value) {
     registry.setValue(value.key(), value.value());
   }
+  // Wine can tell of the child's end a moment before it lets go of the
+  // child's folders (its current one is in here), which cannot be removed
+  // until then.
+  root.setAutoRemove(false);
+  for (int tries = 0; !dir.removeRecursively() && tries < 50; ++tries) QTest::qWait(100);
+  EXPECT_FALSE(dir.exists()) << "the test's folder is still held";
 #endif
 }
 
