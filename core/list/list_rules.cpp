@@ -44,12 +44,22 @@ struct IntoMemory {
 
 }  // namespace
 
-std::string_view LineText(std::string_view piece, std::string& scratch) {
-  if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-  if (piece.find('\r') == std::string_view::npos) return piece;
-  scratch.assign(piece);
-  std::erase(scratch, '\r');
-  return scratch;
+std::string_view LineText(char* piece, std::size_t size) {
+  if (size > 0 && piece[size - 1] == '\r') --size;
+  if (size == 0) return {piece, 0};
+  const char* const end = piece + size;
+  void* found = std::memchr(piece, '\r', size);
+  if (found == nullptr) return {piece, size};
+  // The bytes between two carriage returns move up over the ones before.
+  char* to = static_cast<char*>(found);
+  for (const char* from = to + 1; from < end;) {
+    const void* next = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
+    const char* stop = next ? static_cast<const char*>(next) : end;
+    std::memmove(to, from, static_cast<std::size_t>(stop - from));
+    to += stop - from;
+    from = stop + 1;
+  }
+  return {piece, static_cast<std::size_t>(to - piece)};
 }
 
 std::size_t CutLength(std::string_view path) {
@@ -71,6 +81,21 @@ std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends,
   IntoMemory out{to};
   PutSavedLine(bytes, ends, out);
   return static_cast<std::size_t>(out.to - to);
+}
+
+std::size_t JoinSavedLineInPlace(char* to, std::span<const std::size_t> ends) {
+  // Each field moves towards the line's start by the separators it lacks
+  // before it, so that none is overwritten before it has moved.
+  struct Moving {
+    void Field(const char* bytes, std::size_t size) {
+      std::memmove(at, bytes, size);
+      at += size;
+    }
+    void Byte(char c) { *at++ = c; }
+    char* at;
+  } out{to};
+  PutSavedLine(to + kShownColumns - 1, ends, out);
+  return static_cast<std::size_t>(out.at - to);
 }
 
 std::string EmptySavedLine() {

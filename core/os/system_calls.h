@@ -99,6 +99,9 @@ struct SystemError {
   int IoCode(int fallback) const;
 };
 
+// What memoryLeft gives where the system does not tell.
+inline constexpr std::uint64_t kMemoryUnknown = ~std::uint64_t{0};
+
 // What a call gives when it has nothing to give but success.
 struct Done {};
 
@@ -237,6 +240,10 @@ struct SystemCalls {
   void (*unmapPages)(void* pages, std::size_t size);
   // Asks for large pages under `pages`, which cut the faults of large lists.
   void (*adviseHugePages)(void* pages, std::size_t size);
+  // The bytes of memory this process may still take before the system runs
+  // out: what the system has available, less where a limit of the process's
+  // own (ulimit -v) leaves less. kMemoryUnknown where it cannot tell.
+  std::uint64_t (*memoryLeft)();
 
   // Threads: starts one running `body`; throws std::system_error where the
   // system has none to give, or where a memory limit would leave the

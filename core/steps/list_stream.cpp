@@ -19,6 +19,7 @@
 #include "core/read/gzip_source.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
+#include "core/read/page_buffer.h"
 #include "core/save/output_file.h"
 
 namespace listtrim {
@@ -29,10 +30,18 @@ namespace {
 struct StreamJob {
   LineBlock lines;
   bool header = false;  // the block begins with the list's first line
-  std::vector<char> text;
+  PageBuffer text;
   std::size_t size = 0;
   std::size_t rows = 0;
 };
+
+// Lines longer than this are split straight into their place in the saved
+// text and joined there, without a copy of their fields of their own: a
+// long line costs its bytes and its saved line's, no more.
+constexpr std::size_t kLongLine = std::size_t{1} << 20;
+// A saved text that grew beyond this for long lines goes back to the system
+// before the job's next block.
+constexpr std::size_t kKeptText = std::size_t{8} << 20;
 
 // Turns each line of the block into its saved line: the shown fields as the
 // load stores them, the path cut unless the line is the header.
@@ -42,19 +51,27 @@ void CutAndJoin(StreamJob& job, int cuts) {
   std::vector<char> fields;
   std::size_t used = 0;
   job.rows = 0;
+  if (job.text.Capacity() > kKeptText) job.text = PageBuffer();
   ForEachLine(job.lines, [&](std::string_view line) {
+    const bool longLine = line.size() > kLongLine;
     // The fields take no more than the line, and each copy's overrun no
     // more than the splitter's slack.
-    if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
+    if (!longLine && fields.size() < line.size() + kSplitSlack) {
+      fields.resize(line.size() + kSplitSlack);
+    }
     const std::size_t room = SavedLineLength(line.size()) + kSplitSlack;
-    if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
-    SplitFields(line, kListSeparator, ends, fields.data());
+    if (job.text.Capacity() < used + room) {
+      job.text.Reserve(std::max(used + room, job.text.Capacity() + job.text.Capacity() / 2));
+    }
+    char* const to = job.text.data() + used;
+    char* const split = longLine ? to + kShownColumns - 1 : fields.data();
+    SplitFields(line, kListSeparator, ends, split);
     const std::size_t pathBegin = ends[kPathColumn - 1];
     if (!(job.header && job.rows == 0)) {
-      const std::string_view path(fields.data() + pathBegin, ends[kPathColumn] - pathBegin);
+      const std::string_view path(split + pathBegin, ends[kPathColumn] - pathBegin);
       ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
-    used += WriteSavedLineWithSlack(fields.data(), ends, job.text.data() + used);
+    used += longLine ? JoinSavedLineInPlace(to, ends) : WriteSavedLineWithSlack(split, ends, to);
     ++job.rows;
   });
   job.size = used;

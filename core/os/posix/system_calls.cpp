@@ -355,6 +355,30 @@ std::optional<std::uint64_t> AddressSpaceLeft() {
   return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
 }
 
+// The system's MemAvailable (what it can give without swapping out what is
+// in use), the less of it where the address space left under a limit is
+// less.
+std::uint64_t MemoryLeft() {
+  std::uint64_t left = kMemoryUnknown;
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    std::array<char, 4096> text{};
+    const ssize_t length = ::read(fd, text.data(), text.size() - 1);
+    ::close(fd);
+    const std::string_view info(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+    constexpr std::string_view kKey = "MemAvailable:";
+    if (const std::size_t at = info.find(kKey); at != std::string_view::npos) {
+      const char* p = info.data() + at + kKey.size();
+      const char* end = info.data() + info.size();
+      while (p < end && *p == ' ') ++p;
+      std::uint64_t kib = 0;
+      if (std::from_chars(p, end, kib).ec == std::errc()) left = kib << 10;
+    }
+  }
+  if (const auto space = AddressSpaceLeft()) left = std::min(left, *space);
+  return left;
+}
+
 // The stack a new thread gets.
 std::uint64_t ThreadStackSize() {
   constexpr std::uint64_t kUsual = std::uint64_t{8} << 20;
@@ -420,6 +444,7 @@ constexpr SystemCalls kOwnCalls = {
     .remapPages = &RemapPages,
     .unmapPages = &UnmapPages,
     .adviseHugePages = &AdviseHugePages,
+    .memoryLeft = &MemoryLeft,
     .startThread = &StartThread,
     .cores = &Cores,
 };
