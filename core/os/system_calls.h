@@ -141,7 +141,9 @@ enum class OpenFor : std::uint8_t {
 
 // What the system says of a file.
 struct FileFacts {
-  enum class Kind : std::uint8_t { kRegular, kFolder, kLink, kOther };
+  // A FIFO (a named pipe) is kFifo where the system has them; a device, a
+  // socket or a pipe without a name is kOther.
+  enum class Kind : std::uint8_t { kRegular, kFolder, kLink, kFifo, kOther };
   Kind kind = Kind::kOther;
   std::uint64_t size = 0;   // bytes; a link's text's length as the system states it
   std::uint64_t links = 0;  // names the file has

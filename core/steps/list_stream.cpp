@@ -125,11 +125,15 @@ class StreamOutput {
   }
 
   // Whether the target is a stream into the file `file` reads: a regular
-  // file, written at its descriptor's position while it is read.
+  // file, written at its descriptor's position while it is read, or a FIFO,
+  // whose reader would never see its end while the writer is this program.
   bool Overwrites(const ByteSource& file) const {
     if (!file_) return false;
     const auto facts = file_->StreamFacts();
-    return facts && facts->kind == os::FileFacts::Kind::kRegular && file.ReadsFrom(*facts);
+    return facts &&
+           (facts->kind == os::FileFacts::Kind::kRegular ||
+            facts->kind == os::FileFacts::Kind::kFifo) &&
+           file.ReadsFrom(*facts);
   }
 
   // After a failed load: a stream keeps the lines that came before it, as

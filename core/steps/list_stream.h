@@ -34,7 +34,7 @@ namespace listtrim {
 // target that is the very file `file` reads (the same device and inode,
 // such as a standard output opened on the list) is refused with
 // kSameFileText before a byte is written: it would be overwritten while it
-// is read.
+// is read. So is the FIFO being read, whose end would never come.
 //
 // `failed`, where given, gets which of the two files a failure concerns:
 // the list read, the target, or neither (a stop, memory running out in a

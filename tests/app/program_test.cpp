@@ -799,6 +799,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "listtrim: Standardeingabe: Eingabe und Ausgabe sind dieselbe Datei.\n",
                    {{"d.csv", kList}}},
+        // A FIFO read and written would never end: the program's own
+        // write end keeps it open.
+        FilterCase{"SameFifoInAndOut",
+                   "mkfifo f && { cat liste.csv > f & } && timeout 20 $P --batch f f",
+                   1,
+                   "listtrim: f: Eingabe und Ausgabe sind dieselbe Datei.\n",
+                   {}},
         // By name, the list is replaced once it is read whole.
         FilterCase{"SameFileByName", "$P --batch d.csv d.csv", 0, "", {{"d.csv", kSaved}}},
         // The reader goes: SIGPIPE ends the program as it ends any filter,

@@ -196,10 +196,11 @@ Result<> Lock(Handle handle) {
 
 FileFacts FactsOf(const struct stat& info) {
   FileFacts facts;
-  facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::kRegular
-               : S_ISDIR(info.st_mode) ? FileFacts::Kind::kFolder
-               : S_ISLNK(info.st_mode) ? FileFacts::Kind::kLink
-                                       : FileFacts::Kind::kOther;
+  facts.kind = S_ISREG(info.st_mode)    ? FileFacts::Kind::kRegular
+               : S_ISDIR(info.st_mode)  ? FileFacts::Kind::kFolder
+               : S_ISLNK(info.st_mode)  ? FileFacts::Kind::kLink
+               : S_ISFIFO(info.st_mode) ? FileFacts::Kind::kFifo
+                                        : FileFacts::Kind::kOther;
   facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
   facts.links = static_cast<std::uint64_t>(info.st_nlink);
   facts.owner = info.st_uid;
