@@ -38,7 +38,7 @@ const char* FindEnd(const char* data, std::size_t from, std::size_t to) {
 void BlockReader::Room(std::size_t size) {
   const std::size_t capacity = held_.Capacity();
   if (size <= capacity) return;
-  const std::size_t grown = std::max(size, capacity + capacity / 2);
+  const std::size_t grown = std::max(size, capacity + capacity / 8);
   // The line may yet fill all that is added, and then becomes a saved line
   // about as long: both must fit in what the system has left.
   if (grown > kUncheckedSize) {

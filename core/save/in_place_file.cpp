@@ -52,8 +52,8 @@ std::string CopyName() {
   return name;
 }
 
-// An unnamed file in the folder named `place` to hold the copy; where the
-// file system has no unnamed files, a named one that loses its name at once.
+// An unnamed file in the folder named `place`; where the file system has no
+// unnamed files, a named one that loses its name at once.
 os::Result<os::Handle> UnnamedIn(const std::string& place) {
   const auto opened = os::Calls().open(os::Handle(), place.c_str(), os::OpenFor::kFolder, 0);
   if (!opened) return opened.Error();
@@ -70,6 +70,21 @@ os::Result<os::Handle> UnnamedIn(const std::string& place) {
   }
   CloseQuietly(folder);
   return file;
+}
+
+// Where a file of bytes on their way may go, in this order: "" for the target's
+// own folder, then $TMPDIR, then /tmp. In UTF-8, as every name the table
+// takes (a Windows user's folder may hold any letter).
+std::vector<std::string> PassingPlaces() {
+  std::error_code noTemporaryFolder;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+  const std::u8string utf8 = temporary.u8string();
+  return {std::string(), noTemporaryFolder ? "/tmp" : std::string(utf8.begin(), utf8.end()),
+          "/tmp"};
+}
+
+os::Result<os::Handle> UnnamedAt(os::Handle folder, const std::string& place) {
+  return place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);
 }
 
 }  // namespace
@@ -93,6 +108,13 @@ os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
     return n.Error();
   }
   return os::Done{};
+}
+
+os::Result<os::Handle> PassingFile(os::Handle folder) {
+  const std::vector<std::string> places = PassingPlaces();
+  auto file = UnnamedAt(folder, places.front());
+  for (std::size_t i = 1; !file && i < places.size(); ++i) file = UnnamedAt(folder, places[i]);
+  return file;
 }
 
 InPlaceFile::InPlaceFile(os::Handle folder, const std::string& base, std::uint64_t newLength) {
@@ -147,17 +169,9 @@ void InPlaceFile::Reserve(std::uint64_t newLength) {
 // The list's own room first: the copy goes where room is left for it.
 void InPlaceFile::KeepCopy(os::Handle folder) {
   if (oldLength_ == 0) return;
-  std::error_code noTemporaryFolder;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
-  // "" stands for the target's own folder; then $TMPDIR, then /tmp.
-  // In UTF-8, as every name the table takes (a Windows user's folder may
-  // hold any letter).
-  const std::u8string utf8 = temporary.u8string();
-  const std::string places[] = {
-      std::string(), noTemporaryFolder ? "/tmp" : std::string(utf8.begin(), utf8.end()), "/tmp"};
   os::Result<> copied = os::Done{};
-  for (const std::string& place : places) {
-    const auto backup = place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);
+  for (const std::string& place : PassingPlaces()) {
+    const auto backup = UnnamedAt(folder, place);
     if (!backup) continue;
     backup_ = *backup;
     copied = CopyBytes(file_, 0, backup_, 0, oldLength_);

@@ -52,6 +52,11 @@ class InPlaceFile {
   std::uint64_t oldLength_ = 0;
 };
 
+// A new file without a name for bytes on their way, as the old bytes' copy
+// is: in `folder` where it takes one, else in the temporary folder ($TMPDIR,
+// then /tmp). The error of the last place tried where none does.
+os::Result<os::Handle> PassingFile(os::Handle folder);
+
 // Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`,
 // sharing blocks where the file system can. Returns success or the error;
 // SystemError::kEndedEarly when `from` ends early.

@@ -100,7 +100,11 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
         OpenStream();
         break;
       case Route::kInPlace:
-        OpenInPlace(length());
+        if (length) {
+          OpenInPlace(length());
+        } else {
+          OpenPassingFile();
+        }
         break;
       case Route::kReplace:
         break;
@@ -186,6 +190,13 @@ bool OutputFile::CreateReplacement(const os::FileFacts* existing) {
 void OutputFile::OpenInPlace(std::uint64_t length) {
   inPlace_ = std::make_unique<InPlaceFile>(folder_, target_.base, length);
   file_ = inPlace_->File();
+}
+
+// For a text whose length is known only once it is written.
+void OutputFile::OpenPassingFile() {
+  const auto file = PassingFile(folder_);
+  if (!file) ThrowWriteError(file.Error());
+  file_ = *file;
 }
 
 OutputFile::~OutputFile() {
@@ -286,7 +297,11 @@ void OutputFile::Close() {
       break;
     }
     case Route::kInPlace:
-      if (const auto finished = inPlace_->Finish(written_); !finished) Fail(finished.Error());
+      if (!inPlace_) {
+        CopyReplacementInPlace();
+      } else if (const auto finished = inPlace_->Finish(written_); !finished) {
+        Fail(finished.Error());
+      }
       break;
     case Route::kReplace:
       CommitReplacement();
@@ -354,7 +369,8 @@ void OutputFile::CommitReplacement() {
   }
 }
 
-// The target would not be replaced: the finished text goes into it in place.
+// The text went to a file of its own, as the target would not be replaced
+// or its length was not known: it goes into the target in place now.
 void OutputFile::CopyReplacementInPlace() {
   os::Handle replacement = std::exchange(file_, os::Handle());
   try {

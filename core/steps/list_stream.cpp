@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -61,7 +60,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
     }
     const std::size_t room = SavedLineLength(line.size()) + kSplitSlack;
     if (job.text.Capacity() < used + room) {
-      job.text.Reserve(std::max(used + room, job.text.Capacity() + job.text.Capacity() / 2));
+      job.text.Reserve(std::max(used + room, job.text.Capacity() + job.text.Capacity() / 8));
     }
     char* const to = job.text.data() + used;
     char* const split = longLine ? to + kShownColumns - 1 : fields.data();
@@ -85,10 +84,6 @@ std::size_t EndOfRows(std::string_view text, std::size_t rows) {
   return at;
 }
 
-// What a target written in place asks for first; the streamed text has no
-// length before its end.
-class LengthNeeded : public std::exception {};
-
 // The save's side of the stream. A save that could not begin or failed
 // part-way keeps its failure for the end, for a failed load to win over it,
 // and takes nothing more.
@@ -96,10 +91,8 @@ class StreamOutput {
  public:
   explicit StreamOutput(const std::string& name) {
     try {
-      file_ = std::make_unique<OutputFile>(
-          name, []() -> std::uint64_t { throw LengthNeeded(); }, NamedStreams::kWritten);
-    } catch (const LengthNeeded&) {
-      throw;
+      // The streamed text has no length before its end.
+      file_ = std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten);
     } catch (const StepCancelled&) {
       throw;
     } catch (...) {
@@ -232,56 +225,27 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   }
 }
 
-// Streams the list; false, with nothing read or written, when the target can
-// only be written in place.
+// Streams the list.
 // `failed` says what the run is at: a failure concerns that file.
-bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
             FailedFile& failed) {
   // Made first and so gone last: a signal ends the program only once the
   // target is cleaned up.
   const SaveSignalGuard signals;
-  std::unique_ptr<StreamOutput> out;
-  try {
-    out = std::make_unique<StreamOutput>(output);
-  } catch (const LengthNeeded&) {
-    return false;
-  }
+  StreamOutput out(output);
   failed = FailedFile::kInput;
-  if (out->Overwrites(file)) throw Exception(kSameFileText);
+  if (out.Overwrites(file)) throw Exception(kSameFileText);
   try {
     GzipSource text(file);
-    StreamRows(text, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
+    StreamRows(text, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), out);
   } catch (const StepCancelled&) {
     throw;
   } catch (...) {
-    out->KeepWhatCame();
+    out.KeepWhatCame();
     throw;
   }
   failed = FailedFile::kOutput;
-  out->Close();
-  return true;
-}
-
-// Cuts beyond the most any path takes to become empty change nothing:
-// counting spares a large count its time without changing the result.
-int CutsThatChangeAnything(const CellGrid& liste) {
-  std::size_t most = 0;
-  for (int r = 1; r < liste.RowCount(); ++r) {
-    most = std::max(most, CutsToEmpty(liste.Cell(kPathColumn, r)));
-  }
-  return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
-}
-
-void ThroughGrid(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-                 FailedFile& failed) {
-  CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
-  failed = FailedFile::kInput;
-  LoadList(liste, file, nullptr, rowLimit);
-  failed = FailedFile::kNeither;
-  if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
-  for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
-  failed = FailedFile::kOutput;
-  SaveList(liste, output);
+  out.Close();
 }
 
 }  // namespace
@@ -290,7 +254,7 @@ void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLi
                 FailedFile* failed) {
   FailedFile at = FailedFile::kOutput;
   try {
-    if (!Stream(file, output, cuts, rowLimit, at)) ThroughGrid(file, output, cuts, rowLimit, at);
+    Stream(file, output, cuts, rowLimit, at);
   } catch (const StepCancelled&) {
     if (failed) *failed = FailedFile::kNeither;
     throw;

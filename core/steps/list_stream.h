@@ -26,8 +26,9 @@ namespace listtrim {
 // one; none while fewer than two are, as the first line is held back until a
 // second shows that the list has a row under its header.
 //
-// A target that can only be written in place needs the text's length before
-// its first byte: for it the list goes through a grid as in the window.
+// A target that can only be written in place gets the text in a new file
+// first, which is then copied into it (see OutputFile), so that memory stays
+// as low on that route too.
 //
 // Unlike SaveList, it writes a target that is a FIFO or a device as a
 // stream, as a shell's filter does, and refuses a folder as one. A stream

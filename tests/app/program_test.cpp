@@ -869,5 +869,39 @@ TEST(BatchTest, AMemoryLimitThatSufficesOnceSufficesAbove) {
   EXPECT_EQ(ReadFile(folder / "ohne.csv"), saved);
 }
 
+// A line without end ends the run as memory running out does, before the
+// system has to end the program: the output as a failed run leaves it, the
+// rows before that line kept in a stream. Under a memory limit, for the
+// system's sake should this ever fail.
+TEST(BatchTest, ALineWithoutEndRunsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory is far beyond the limit";
+#endif
+  struct Case {
+    const char* name;
+    const char* script;  // after the limit, in a folder with liste.csv
+    std::string output;  // what aus.csv holds after it
+  };
+  const Case cases[] = {
+      {"zeros", "$P --batch /dev/zero /dev/null", kEarlier},
+      {"after rows, to a file", "{ cat liste.csv; cat /dev/zero; } | $P --batch - aus.csv",
+       kEarlier},
+      {"after rows, to a stream", "{ cat liste.csv; cat /dev/zero; } | $P --batch - - > aus.csv",
+       Saved("C:/daten/anna", "/home/bernd")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    WriteFile(folder / "liste.csv", kList);
+    WriteFile(folder / "aus.csv", kEarlier);
+    const ProgramResult result =
+        RunProgram("/bin/bash", {"-c", "cd '" + folder.Path().string() + "' && P='" + kProgram +
+                                           "' && ulimit -v 2000000 && " + c.script});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "listtrim: Zu wenig Arbeitsspeicher.\n");
+    EXPECT_EQ(ReadFile(folder / "aus.csv"), c.output);
+  }
+}
+
 }  // namespace
 }  // namespace listtrim::testing_support
