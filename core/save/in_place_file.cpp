@@ -14,6 +14,10 @@ namespace listtrim {
 namespace {
 
 constexpr std::size_t kCopyStep = std::size_t{1} << 20;
+// What the file system is asked to copy at once, and where a signal may stop
+// the copy, between steps that take some tens of milliseconds.
+constexpr std::uint64_t kCopyRangeStep = std::uint64_t{1} << 30;
+constexpr std::uint64_t kStoppableCopyStep = std::uint64_t{64} << 20;
 // Tries at a free name for a copy that cannot go without one.
 constexpr int kNameTries = 100;
 
@@ -23,9 +27,12 @@ void CloseQuietly(os::Handle& handle) {
 
 // Copies through a buffer where the file system cannot copy by itself.
 os::Result<> CopyThroughBuffer(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                               std::uint64_t toOffset, std::uint64_t length) {
+                               std::uint64_t toOffset, std::uint64_t length, bool stops) {
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyStep)));
   while (length > 0) {
+    if (stops && SaveSignalCaught() != 0) {
+      return os::SystemError{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
+    }
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
     const auto got = os::Calls().readAt(from, buffer.data(), size, fromOffset);
     if (!got) return got.Error();
@@ -90,11 +97,15 @@ os::Result<os::Handle> UnnamedAt(os::Handle folder, const std::string& place) {
 }  // namespace
 
 os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                       std::uint64_t toOffset, std::uint64_t length) {
+                       std::uint64_t toOffset, std::uint64_t length, OnSignal onSignal) {
+  const bool stops = onSignal == OnSignal::kStop;
   while (length > 0) {
-    const auto n =
-        os::Calls().copyRange(from, fromOffset, to, toOffset,
-                              static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)));
+    if (stops && SaveSignalCaught() != 0) {
+      return os::SystemError{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
+    }
+    const std::uint64_t step = stops ? kStoppableCopyStep : kCopyRangeStep;
+    const auto n = os::Calls().copyRange(from, fromOffset, to, toOffset,
+                                         static_cast<std::size_t>(std::min(length, step)));
     if (n && *n > 0) {
       fromOffset += *n;
       toOffset += *n;
@@ -103,7 +114,7 @@ os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
     }
     if (n) return os::SystemError{os::Call::kCopyRange, os::SystemError::kEndedEarly};
     if (n.Error().Is(os::Condition::kUnsupported)) {
-      return CopyThroughBuffer(from, fromOffset, to, toOffset, length);
+      return CopyThroughBuffer(from, fromOffset, to, toOffset, length, stops);
     }
     return n.Error();
   }
@@ -174,11 +185,16 @@ void InPlaceFile::KeepCopy(os::Handle folder) {
     const auto backup = UnnamedAt(folder, place);
     if (!backup) continue;
     backup_ = *backup;
-    copied = CopyBytes(file_, 0, backup_, 0, oldLength_);
+    copied = CopyBytes(file_, 0, backup_, 0, oldLength_, OnSignal::kStop);
     if (copied) return;
     CloseQuietly(backup_);
+    if (copied.Error().Is(os::Condition::kStopped)) break;
   }
   static_cast<void>(os::Calls().truncate(file_, oldLength_));
+  if (!copied && copied.Error().Is(os::Condition::kStopped)) {
+    CloseQuietly(file_);
+    throw StepCancelled();
+  }
   Fail(copied ? io_code::kDiskFull : copied.Error().IoCode(io_code::kWriteFault));
 }
 

@@ -15,6 +15,8 @@ namespace listtrim {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// What one write is given at most.
+constexpr std::size_t kMostPerWrite = std::size_t{16} << 20;
 // Written bytes are sent on to the disk in steps of this size while the
 // rest is still being written, so that the flush at the end has little left
 // to wait for.
@@ -259,7 +261,8 @@ void OutputFile::Flush() {
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
   const os::SystemCalls& calls = os::Calls();
   while (size > 0) {
-    const auto n = calls.write(file_, bytes, size);
+    // In steps, so that a signal is seen between them also in a long line.
+    const auto n = calls.write(file_, bytes, std::min(size, kMostPerWrite));
     if (n) {
       bytes += *n;
       size -= *n;
@@ -379,7 +382,7 @@ void OutputFile::CopyReplacementInPlace() {
     CloseQuietly(replacement);
     throw;
   }
-  const auto copied = CopyBytes(replacement, 0, file_, 0, written_);
+  const auto copied = CopyBytes(replacement, 0, file_, 0, written_, OnSignal::kStop);
   CloseQuietly(replacement);
   CheckSignals();
   if (!copied) Fail(copied.Error());

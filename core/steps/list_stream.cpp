@@ -129,6 +129,11 @@ class StreamOutput {
            file.ReadsFrom(*facts);
   }
 
+  // Leaves the target as it was (see OutputFile::Abandon()).
+  void Abandon() noexcept {
+    if (file_) file_->Abandon();
+  }
+
   // After a failed load: a stream keeps the lines that came before it, as
   // a filter's reader expects; a file is left as it was.
   void KeepWhatCame() noexcept {
@@ -182,27 +187,46 @@ class RowWriter {
   std::string held_;
 };
 
+// A block of a line this long takes a helper long enough that the calling
+// thread leaves it to one: it stays free to notice a signal.
+constexpr std::size_t kLongBlock = std::size_t{4} << 20;
+
+void StopOnSignal() {
+  if (SaveSignalCaught() != 0) throw StepCancelled();
+}
+
 // Reads `file` in blocks, which the spare cores cut and join, and writes
-// them in order.
-void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& rows) {
-  OrderedPool<StreamJob> pool(SpareCoreThreads(),
-                              [cuts](StreamJob& job) { CutAndJoin(job, cuts); });
-  bool first = true;
-  while (!reader.Ended()) {
-    // A signal stops a run that reads without writing too.
-    if (SaveSignalCaught() != 0) throw StepCancelled();
-    if (!pool.CanFill()) rows.Write(pool.TakeNext());
-    StreamJob& job = pool.Fill();
-    reader.Fill(job.lines);
-    if (job.lines.size == 0) continue;
-    job.header = std::exchange(first, false);
-    pool.Submit();
-  }
-  while (pool.HasNext()) rows.Write(pool.TakeNext());
-  if (reader.Failure()) {
-    // The row of the line that failed was begun, which counts.
-    if (reader.InLine() && rows.Stored() >= rows.Limit()) throw Exception(kTooManyRows);
-    std::rethrow_exception(reader.Failure());
+// them in order to `out`.
+void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& rows,
+                  StreamOutput& out) {
+  OrderedPool<StreamJob> pool(
+      SpareCoreThreads(), [cuts](StreamJob& job) { CutAndJoin(job, cuts); },
+      {[](const StreamJob& job) { return job.lines.size > kLongBlock; }, StopOnSignal});
+  try {
+    bool first = true;
+    while (!reader.Ended()) {
+      // A signal stops a run that reads without writing too, also inside a
+      // line that grows.
+      StopOnSignal();
+      if (!pool.CanFill()) rows.Write(pool.TakeNext());
+      StreamJob& job = pool.Fill();
+      reader.Fill(job.lines);
+      if (job.lines.size == 0) continue;
+      job.header = std::exchange(first, false);
+      pool.Submit();
+    }
+    while (pool.HasNext()) rows.Write(pool.TakeNext());
+    if (reader.Failure()) {
+      // The row of the line that failed was begun, which counts.
+      if (reader.InLine() && rows.Stored() >= rows.Limit()) throw Exception(kTooManyRows);
+      std::rethrow_exception(reader.Failure());
+    }
+  } catch (const StepCancelled&) {
+    // A signal: the program ends now, with the target as it was, rather
+    // than after a helper's work on a long line.
+    out.Abandon();
+    EndBySaveSignal();
+    throw;
   }
   file.Close();
 }
@@ -211,7 +235,7 @@ void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& ro
 void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& out) {
   RowWriter rows(out, limit);
   BlockReader reader(file);
-  ReadAndWrite(file, reader, cuts, rows);
+  ReadAndWrite(file, reader, cuts, rows, out);
   // The grid's own rules for what follows the last line: a list without
   // lines leaves a fresh grid's empty rows, one of a single line cannot fix
   // its header.

@@ -554,11 +554,23 @@ bool SomeoneWaitsForALockOn(const std::string& inode) {
   return false;
 }
 
+// Bytes the process `pid` has read so far.
+std::uint64_t BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
 // SIGTERM during a save ends the program as SIGTERM does (status 143),
 // after the save was cleaned up: an output written in place has its old
 // bytes, and a stream keeps what reached it. The signal comes at a point
 // where the save surely waits: for the lock another save holds, on a full
-// pipe, or for a FIFO's reader.
+// pipe, or for a FIFO's reader; or where it never waits, inside a line that
+// grows without end.
 TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
   const TempFolder folder;
   const std::string input = folder / "liste.csv";
@@ -619,6 +631,30 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     EXPECT_GE(written.size(), static_cast<std::size_t>(capacity));
     EXPECT_LT(written.size(), list.size());
   }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  {
+    // Under a memory limit, for the system's sake should the signal go
+    // unseen; a sanitizer's shadow memory needs more than any such limit.
+    SCOPED_TRACE("inside a line that grows, reading zeros");
+    const std::string output = folder / "neu.csv";
+    WriteFile(output, kEarlier);
+    const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    StartedProgram program(kProgram, {"--batch", "/dev/zero", output}, none, none,
+                           {kNoDisplay, 0, rlim_t{4} << 30});
+    ::close(none);
+    for (int i = 0; i < 1000 && BytesReadBy(program.Pid()) < (std::uint64_t{64} << 20); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(BytesReadBy(program.Pid()), std::uint64_t{64} << 20) << "the line never grew";
+    ::kill(program.Pid(), SIGTERM);
+    rusage usage{};
+    EXPECT_EQ(program.Wait(&usage), 128 + SIGTERM);
+    // It stopped there, rather than once the line had taken what it could.
+    EXPECT_LT(usage.ru_maxrss, 1 << 20) << "KiB at most";
+    EXPECT_EQ(program.Err(), "");
+    EXPECT_EQ(ReadFile(output), kEarlier);
+  }
+#endif
   {
     SCOPED_TRACE("a FIFO, waiting for its reader");
     const std::string fifo = folder / "fifo";
