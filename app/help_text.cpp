@@ -30,8 +30,8 @@ Optionen:
                  und Geräte wie /dev/null werden als Datenstrom gelesen
                  und geschrieben; ein Ordner wird abgelehnt, ebenso ein
                  Datenstrom in die Datei, die gelesen wird
-  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0;
-                 ohne die Option 1
+  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N von 0
+                 bis 2147483647; ohne die Option 1
   -h, --help     zeigt diese Hilfe
   -v, --version  zeigt die Version
 

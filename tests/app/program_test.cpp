@@ -128,14 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "Nach --cuts fehlt die Anzahl N."},
         UsageCase{"CutsNegative",
                   {"--batch", "--cuts", "-1", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „-1“ (erwartet wird eine ganze Zahl ab 0)."},
+                  "Ungültige Anzahl für --cuts: „-1“ (erwartet wird eine ganze Zahl von 0 bis "
+                  "2147483647)."},
         UsageCase{"CutsNotANumber",
                   {"--batch", "--cuts=zwei", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „zwei“ (erwartet wird eine ganze Zahl ab 0)."},
+                  "Ungültige Anzahl für --cuts: „zwei“ (erwartet wird eine ganze Zahl von 0 bis "
+                  "2147483647)."},
         UsageCase{"CutsTooLarge",
                   {"--batch", "--cuts", "99999999999", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „99999999999“ (erwartet wird eine ganze Zahl ab "
-                  "0)."},
+                  "Ungültige Anzahl für --cuts: „99999999999“ (erwartet wird eine ganze Zahl von 0 "
+                  "bis 2147483647)."},
         UsageCase{
             "CutsWithoutBatch", {"--cuts", "2", "a.csv"}, "--cuts gilt nur zusammen mit --batch."},
         UsageCase{"BatchGivenAValue",
@@ -143,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Die Option „--batch“ nimmt keinen Wert."},
         UsageCase{"TwoFilesForTheWindow",
                   {"a.csv", "b.csv"},
-                  "Das Fenster öffnet nur eine DATEI, nicht auch „b.csv“."}),
+                  "Das Fenster öffnet nur eine DATEI, nicht auch „b.csv“."},
+        // A name with a line feed or another control byte stays on the line.
+        UsageCase{"ANameWithALineFeed",
+                  {"a.csv", "b\n\\c\x1b.csv"},
+                  "Das Fenster öffnet nur eine DATEI, nicht auch „b\\n\\\\c\\x1b.csv“."}),
     [](const testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 // --- the window without a display ---------------------------------------------
@@ -797,6 +803,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "$P --batch $'M\\xfcller.csv' aus.csv",
                    1,
                    "listtrim: Müller.csv: Datei nicht gefunden.\n",
+                   {{"aus.csv", std::nullopt}}},
+        // An empty name, and one with a line feed, in quotes and on one line.
+        FilterCase{"AnEmptyName",
+                   "$P --batch liste.csv ''",
+                   1,
+                   "listtrim: „“: Ungültiger Dateiname.\n",
+                   {}},
+        FilterCase{"ANameWithALineFeed",
+                   "$P --batch $'fehlt\\n.csv' aus.csv",
+                   1,
+                   "listtrim: „fehlt\\n.csv“: Datei nicht gefunden.\n",
                    {{"aus.csv", std::nullopt}}},
         FilterCase{"FolderIn",
                    "mkdir ordner && $P --batch ordner aus.csv",
