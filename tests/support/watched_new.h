@@ -5,6 +5,9 @@
 // watch what is allocated and make memory run out.
 
 #include <malloc.h>
+#if defined(_WIN32)
+#define malloc_usable_size _msize
+#endif
 
 #include <atomic>
 #include <cstddef>

@@ -2,10 +2,12 @@
 // both through operator new, which this test program replaces for all of its
 // code; hence a program of its own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -110,6 +112,10 @@ TEST(OutputFile, RunningOutOfMemoryAnywhereLeavesAWholeFile) {
     EXPECT_GT(failed, 0);
   }
 }
+
+// The batch mode's memory, with its stream targets named by descriptors, as
+// POSIX has them.
+#if !defined(_WIN32)
 
 // Pages mapped through the table of calls while a WatchedPages lives, and
 // their most since a test set it to the bytes mapped then.
@@ -288,6 +294,8 @@ TEST(BatchMemory, ALineThatCannotFitRunsOutOfMemoryBeforeTheSystemDoes) {
   EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(fd)), "Kopf;;;;;;;Pfad\r\na;;;;;;;/x\r\n");
   ::close(fd);
 }
+
+#endif  // !defined(_WIN32)
 
 }  // namespace
 }  // namespace listtrim
