@@ -560,6 +560,7 @@ bool SomeoneWaitsForALockOn(const std::string& inode) {
   return false;
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Bytes the process `pid` has read so far.
 std::uint64_t BytesReadBy(pid_t pid) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -570,6 +571,7 @@ std::uint64_t BytesReadBy(pid_t pid) {
   }
   return 0;
 }
+#endif
 
 // SIGTERM during a save ends the program as SIGTERM does (status 143),
 // after the save was cleaned up: an output written in place has its old
