@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -322,11 +323,23 @@ Result<void*> MapPages(std::size_t size) {
   return pages;
 }
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer sees no mremap: pages it moved away would keep what it knew
+// of them for a new mapping there. Under it, pages move by a copy it sees.
+Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
+  const auto moved = MapPages(newSize);
+  if (!moved) return SystemError{Call::kRemapPages, moved.Error().code};
+  std::memcpy(*moved, pages, std::min(size, newSize));
+  ::munmap(pages, size);
+  return *moved;
+}
+#else
 Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
   void* moved = ::mremap(pages, size, newSize, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return SystemError{Call::kRemapPages, errno};
   return moved;
 }
+#endif
 
 void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
 
