@@ -46,10 +46,9 @@ struct IntoMemory {
 
 std::string_view LineText(char* piece, std::size_t size) {
   if (size > 0 && piece[size - 1] == '\r') --size;
-  if (size == 0) return {piece, 0};
-  const char* const end = piece + size;
-  void* found = std::memchr(piece, '\r', size);
+  void* found = size > 0 ? std::memchr(piece, '\r', size) : nullptr;
   if (found == nullptr) return {piece, size};
+  const char* const end = piece + size;
   // The bytes between two carriage returns move up over the ones before.
   char* to = static_cast<char*>(found);
   for (const char* from = to + 1; from < end;) {

@@ -25,26 +25,30 @@ void CloseQuietly(os::Handle& handle) {
   if (handle.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle, os::Handle())));
 }
 
-// Copies through a buffer where the file system cannot copy by itself.
-os::Result<> CopyThroughBuffer(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                               std::uint64_t toOffset, std::uint64_t length, bool stops) {
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyStep)));
-  while (length > 0) {
-    if (stops && SaveSignalCaught() != 0) {
-      return os::SystemError{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
-    }
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const auto got = os::Calls().readAt(from, buffer.data(), size, fromOffset);
+// A signal a stoppable copy stops at.
+bool Stopped(OnSignal onSignal) { return onSignal == OnSignal::kStop && SaveSignalCaught() != 0; }
+
+constexpr os::SystemError kStoppedCopy{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
+
+// Copies the bytes from `offset` to `end` through a buffer, where the file
+// system cannot copy by itself.
+os::Result<> CopyThroughBuffer(os::Handle from, os::Handle to, std::uint64_t offset,
+                               std::uint64_t end, OnSignal onSignal) {
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kCopyStep)));
+  while (offset < end) {
+    if (Stopped(onSignal)) return kStoppedCopy;
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, buffer.size()));
+    const auto got = os::Calls().readAt(from, buffer.data(), size, offset);
     if (!got) return got.Error();
     if (*got == 0) return os::SystemError{os::Call::kReadAt, os::SystemError::kEndedEarly};
     for (std::size_t done = 0; done < *got;) {
-      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, toOffset + done);
+      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, offset + done);
       if (!put) return put.Error();
       done += *put;
     }
-    fromOffset += *got;
-    toOffset += *got;
-    length -= *got;
+    offset += *got;
   }
   return os::Done{};
 }
@@ -96,25 +100,19 @@ os::Result<os::Handle> UnnamedAt(os::Handle folder, const std::string& place) {
 
 }  // namespace
 
-os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                       std::uint64_t toOffset, std::uint64_t length, OnSignal onSignal) {
-  const bool stops = onSignal == OnSignal::kStop;
-  while (length > 0) {
-    if (stops && SaveSignalCaught() != 0) {
-      return os::SystemError{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
-    }
-    const std::uint64_t step = stops ? kStoppableCopyStep : kCopyRangeStep;
-    const auto n = os::Calls().copyRange(from, fromOffset, to, toOffset,
-                                         static_cast<std::size_t>(std::min(length, step)));
+os::Result<> CopyBytes(os::Handle from, os::Handle to, std::uint64_t length, OnSignal onSignal) {
+  const std::uint64_t step = onSignal == OnSignal::kStop ? kStoppableCopyStep : kCopyRangeStep;
+  for (std::uint64_t offset = 0; offset < length;) {
+    if (Stopped(onSignal)) return kStoppedCopy;
+    const auto n = os::Calls().copyRange(from, offset, to, offset,
+                                         static_cast<std::size_t>(std::min(length - offset, step)));
     if (n && *n > 0) {
-      fromOffset += *n;
-      toOffset += *n;
-      length -= *n;
+      offset += *n;
       continue;
     }
     if (n) return os::SystemError{os::Call::kCopyRange, os::SystemError::kEndedEarly};
     if (n.Error().Is(os::Condition::kUnsupported)) {
-      return CopyThroughBuffer(from, fromOffset, to, toOffset, length, stops);
+      return CopyThroughBuffer(from, to, offset, length, onSignal);
     }
     return n.Error();
   }
@@ -185,7 +183,7 @@ void InPlaceFile::KeepCopy(os::Handle folder) {
     const auto backup = UnnamedAt(folder, place);
     if (!backup) continue;
     backup_ = *backup;
-    copied = CopyBytes(file_, 0, backup_, 0, oldLength_, OnSignal::kStop);
+    copied = CopyBytes(file_, backup_, oldLength_, OnSignal::kStop);
     if (copied) return;
     CloseQuietly(backup_);
     if (copied.Error().Is(os::Condition::kStopped)) break;
@@ -210,7 +208,7 @@ os::Result<> InPlaceFile::Finish(std::uint64_t written) {
 
 void InPlaceFile::Restore(std::uint64_t overwritten) noexcept {
   const std::uint64_t changed = std::min(overwritten, oldLength_);
-  if (changed > 0 && backup_.IsOpen()) static_cast<void>(CopyBytes(backup_, 0, file_, 0, changed));
+  if (changed > 0 && backup_.IsOpen()) static_cast<void>(CopyBytes(backup_, file_, changed));
   // Also drops what was written or reserved past the old end.
   static_cast<void>(os::Calls().truncate(file_, oldLength_));
   static_cast<void>(os::Calls().sync(file_));

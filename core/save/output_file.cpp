@@ -382,7 +382,7 @@ void OutputFile::CopyReplacementInPlace() {
     CloseQuietly(replacement);
     throw;
   }
-  const auto copied = CopyBytes(replacement, 0, file_, 0, written_, OnSignal::kStop);
+  const auto copied = CopyBytes(replacement, file_, written_, OnSignal::kStop);
   CloseQuietly(replacement);
   CheckSignals();
   if (!copied) Fail(copied.Error());

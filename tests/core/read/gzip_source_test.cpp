@@ -134,22 +134,21 @@ std::pair<std::string, int> ReadLines(const std::string& file, std::vector<std::
 TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   const std::string list = List(3000);
   const std::string second = List(10);
-  const std::string ended = list + "\x1a" + List(400);
-  for (const std::string& text : {list, ended}) {
-    SCOPED_TRACE(&text == &list ? "a list" : "a list ended by a 26");
-    const std::string file = Gzipped(text);
-    const auto changed = [](std::string bytes, std::size_t at, char mask) {
-      bytes[at] = static_cast<char>(bytes[at] ^ mask);
-      return bytes;
-    };
-    struct Case {
-      const char* name;
-      std::string file;
-      int code;
-      bool wholeText;        // all of `list` comes before the failure
-      bool garbled = false;  // what comes before may differ from `list`
-    };
-    const Case cases[] = {
+  struct Case {
+    std::string name;
+    std::string file;
+    int code;
+    bool wholeText;        // all of `list` comes before the failure
+    bool garbled = false;  // what comes before may differ from `list`
+  };
+  const auto changed = [](std::string bytes, std::size_t at, char mask) {
+    bytes[at] = static_cast<char>(bytes[at] ^ mask);
+    return bytes;
+  };
+  std::vector<Case> cases;
+  for (const bool ended : {false, true}) {
+    const std::string file = Gzipped(ended ? list + "\x1a" + List(400) : list);
+    const std::vector<Case> rows = {
         {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
         {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
         {"cut in the middle", file.substr(0, file.size() / 2), io_code::kReadPastEnd, false},
@@ -171,23 +170,26 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
         {"a damaged member after the last", file + changed(Gzipped(second), 3, '\xe0'),
          io_code::kReadFault, true},
     };
-    for (const Case& c : cases) {
-      for (const auto& pieces : kPieces) {
-        SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
-        const auto [got, code] = ReadLines(c.file, pieces);
-        EXPECT_EQ(code, c.code);
-        if (!c.garbled) {
-          EXPECT_LE(got.size(), list.size());
-          EXPECT_TRUE(list.compare(0, got.size(), got) == 0) << "not the text's start";
-        }
-        if (c.wholeText) {
-          EXPECT_EQ(got.size(), list.size());
-        }
-      }
+    for (Case row : rows) {
+      if (ended) row.name += ", the list ended by a 26";
+      cases.push_back(std::move(row));
     }
   }
+  for (const Case& c : cases) {
+    for (const auto& pieces : kPieces) {
+      SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
+      const auto [got, code] = ReadLines(c.file, pieces);
+      EXPECT_EQ(code, c.code);
+      EXPECT_TRUE(c.garbled || (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
+          << "not the text's start";
+      EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
+    }
+  }
+}
 
-  // The source's own failure comes after the text read before it.
+// The source's own failure comes after the text read before it.
+TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
+  const std::string list = List(3000);
   const std::string file = Gzipped(list);
   for (const std::size_t failAt : {std::size_t{1}, std::size_t{10}, file.size() / 2}) {
     FakeSource source(file, {}, failAt);
