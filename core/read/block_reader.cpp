@@ -58,21 +58,11 @@ void BlockReader::Fill(LineBlock& block) {
     return;
   }
   for (std::size_t read = 0;;) {
-    std::size_t n = 0;
-    try {
-      Room(size_ + kReadSize);
-      n = source_.Read(held_.data() + size_, kReadSize);
-    } catch (...) {
-      failure_ = std::current_exception();
-      ended_ = true;
-      break;
-    }
+    const std::size_t n = ReadAt(size_);
     if (n == 0) {
-      ended_ = true;
-      lineEnd_ = size_;  // the last line needs no LF
+      if (!failure_) lineEnd_ = size_;  // the last line needs no LF
       break;
     }
-    bytesRead_ += n;
     const char* data = held_.data();
     if (const char* stop = FindEnd(data, size_, size_ + n)) {
       size_ = lineEnd_ = static_cast<std::size_t>(stop - data);
@@ -110,22 +100,24 @@ void BlockReader::Fill(LineBlock& block) {
   lineEnd_ = 0;
 }
 
+std::size_t BlockReader::ReadAt(std::size_t at) {
+  try {
+    Room(at + kReadSize);
+    const std::size_t n = source_.Read(held_.data() + at, kReadSize);
+    bytesRead_ += n;
+    ended_ = n == 0;
+    return n;
+  } catch (...) {
+    failure_ = std::current_exception();
+    ended_ = true;
+    return 0;
+  }
+}
+
 void BlockReader::ReadToTheEnd() {
   for (std::size_t read = 0; read < kReadPerFill;) {
-    std::size_t n = 0;
-    try {
-      Room(kReadSize);
-      n = source_.Read(held_.data(), kReadSize);
-    } catch (...) {
-      failure_ = std::current_exception();
-      ended_ = true;
-      return;
-    }
-    if (n == 0) {
-      ended_ = true;
-      return;
-    }
-    bytesRead_ += n;
+    const std::size_t n = ReadAt(0);
+    if (n == 0) return;
     read += n;
   }
 }

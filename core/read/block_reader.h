@@ -45,6 +45,9 @@ class BlockReader {
   // Room in `held_` for `size` bytes, grown where the system has memory for
   // it; throws std::bad_alloc where not.
   void Room(std::size_t size);
+  // Reads up to a read's size into `held_` at `at`: how many bytes, 0 where
+  // the input ended there, at its end or by a failure kept as Failure().
+  std::size_t ReadAt(std::size_t at);
   // Reads on after the text's end, dropping what comes.
   void ReadToTheEnd();
 
