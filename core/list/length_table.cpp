@@ -94,11 +94,9 @@ void LengthTable::Set(std::size_t i, std::size_t value) {
 void LengthTable::ZeroBelow(std::size_t rows) {
   const std::size_t whole = std::min(rows / kChunkRows, chunks_.size());
   for (std::size_t chunk = 0; chunk < whole; ++chunk) chunks_[chunk] = Chunk();
-  if (whole == chunks_.size() || rows % kChunkRows == 0 || chunks_[whole].Zero()) return;
-  std::vector<std::size_t> values(kChunkRows);
-  chunks_[whole].Unpack(values);
-  std::fill_n(values.begin(), rows % kChunkRows, 0);
-  chunks_[whole] = Chunk::Pack(values);
+  if (whole == chunks_.size()) return;
+  // A zero fits every width: nothing is made anew.
+  for (std::size_t i = 0; i < rows % kChunkRows; ++i) chunks_[whole].SetInPlace(i, 0);
 }
 
 void LengthTable::Grow(std::size_t chunks) {

@@ -173,7 +173,7 @@ TEST(CutHistory, ACellWrittenSinceACutKeepsWhatWasWritten) {
   history.Cut(grid);
   grid.SetCell(7, 1, "neu/x/y");
   grid.SetCell(0, 2, "null");
-  const std::vector<std::string_view> row = {"n", "e", "u", "", "", "", "", "", "acht"};
+  const std::vector<std::string_view> row = {"n", "e", "u", "", "", "", "", "p/q/r", "acht"};
   EXPECT_EQ(grid.Cell(7, 1), "neu/x/y");
   EXPECT_EQ(grid.Cell(7, 2), "d/e");
   history.Cut(grid);
@@ -187,13 +187,17 @@ TEST(CutHistory, ACellWrittenSinceACutKeepsWhatWasWritten) {
   EXPECT_EQ(grid.Cell(7, 2), "d/e/f");
   EXPECT_EQ(grid.Cell(0, 2), "null");
   // A row written whole, and one stored as a load stores it.
+  // A shorter text, which takes the place of the old one in place; a row
+  // written whole.
   history.Cut(grid);
+  grid.SetCell(7, 1, "q/r");
   grid.SetRow(2, row);
-  EXPECT_EQ(grid.Cell(7, 2), "");
+  EXPECT_EQ(grid.Cell(7, 1), "q/r");
+  EXPECT_EQ(grid.Cell(7, 2), "p/q/r");
   EXPECT_EQ(grid.Cell(8, 2), "acht");
   history.Undo(grid);
-  EXPECT_EQ(grid.Cell(7, 2), "");
-  EXPECT_EQ(grid.Cell(7, 1), "neu/x/y");
+  EXPECT_EQ(grid.Cell(7, 1), "q/r");
+  EXPECT_EQ(grid.Cell(7, 2), "p/q/r");
 }
 
 // A list long enough for the cut, the undo and the redo to go on several
