@@ -1,9 +1,14 @@
 // The window on a large list, on Qt's offscreen platform unless told
 // otherwise: a load through the window's handler against a bare LoadList of
-// the same file and against the floor, `cp` of the file and `sync`, in turns;
-// the jump to the last row with its repaint; and for
-// the load, a cut and a save through the window, the longest time the window
-// went without handling its events.
+// the same file and against the floor, `cp` of the file and `sync`; the jump
+// to the last row with its repaint; a cut, its undo and its redo (Ctrl+Z,
+// Ctrl+Y) and a save; and for the load, the cut, the undo and the save, the
+// longest time the window went without handling its events.
+//
+// Each round copies first; then the two loads, the window's first in odd
+// rounds and the bare one first in even rounds: the first load after the
+// copy meets memory that was given to the page cache, which is slower to
+// touch, so an even number of rounds gives each the same share of it.
 //
 //   window_bench LIST [ROUNDS]
 //
@@ -117,7 +122,8 @@ StepTimes Watch(Step step) {
 }
 
 struct WindowTimes {
-  StepTimes load, cut, save;
+  StepTimes load, cut, undo, save;
+  double redo;
   double firstPaint;
   double jump;
 };
@@ -150,6 +156,8 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
   times.jump = Seconds(start);
 
   times.cut = Watch([&] { form.SpeedButton2->click(); });
+  times.undo = Watch([&] { form.undoAction->trigger(); });
+  times.redo = Watch([&] { form.redoAction->trigger(); }).seconds;
   times.save = Watch([&] { form.SpeedButton3->click(); });
 
   auto print = [](const char* name, const StepTimes& step) {
@@ -164,6 +172,8 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
       form.liste->model()->rowCount(), times.firstPaint * 1e3, times.jump * 1e3,
       form.liste->currentIndex().row());
   print("cut", times.cut);
+  print("undo", times.undo);
+  std::printf("  window redo          %7.3f s\n", times.redo);
   print("save", times.save);
   return times;
 }
@@ -192,18 +202,16 @@ int main(int argc, char** argv) {
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
   std::vector<double> bare, window, copies, ratio, floorRatio, paint, jump, loadGap, cutGap,
-      saveGap;
+      saveGap, cut, undo, redo;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      // Each goes first every third round: the one after another may find
-      // the memory or the disk the one before left.
       WindowTimes times{};
-      const std::array<std::function<void()>, 3> runs = {
-          [&] { bare.push_back(BareLoad(path)); },
+      copies.push_back(CopyAndSync(path));
+      const std::array<std::function<void()>, 2> loads = {
           [&] { times = WindowRound(QString::fromStdString(path), target); },
-          [&] { copies.push_back(CopyAndSync(path)); }};
-      for (std::size_t k = 0; k < runs.size(); ++k) runs[(round + k) % runs.size()]();
+          [&] { bare.push_back(BareLoad(path)); }};
+      for (std::size_t k = 0; k < loads.size(); ++k) loads[(round + 1 + k) % loads.size()]();
       window.push_back(times.load.seconds);
       ratio.push_back(times.load.seconds / bare.back());
       floorRatio.push_back(times.load.seconds / copies.back());
@@ -214,6 +222,9 @@ int main(int argc, char** argv) {
       loadGap.push_back(times.load.longestGap);
       cutGap.push_back(times.cut.longestGap);
       saveGap.push_back(times.save.longestGap);
+      cut.push_back(times.cut.seconds);
+      undo.push_back(times.undo.seconds);
+      redo.push_back(times.redo);
     }
   } catch (const std::exception& error) {
     (void)std::fprintf(stderr, "a run failed: %s\n", error.what());
@@ -224,10 +235,10 @@ int main(int argc, char** argv) {
   std::printf(
       "median of %d: bare load %.3f s, window load %.3f s, cp + sync %.3f s, window / bare %.3f, "
       "window / cp + sync %.3f (of the rounds); "
-      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; "
+      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, redo %.0f ms; "
       "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
       rounds, Median(bare), Median(window), Median(copies), Median(ratio), Median(floorRatio),
-      Median(paint) * 1e3, Median(jump) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3,
-      Median(saveGap) * 1e3);
+      Median(paint) * 1e3, Median(jump) * 1e3, Median(cut) * 1e3, Median(undo) * 1e3,
+      Median(redo) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
   return 0;
 }
