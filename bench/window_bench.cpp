@@ -5,10 +5,12 @@
 // Ctrl+Y) and a save; and for the load, the cut, the undo and the save, the
 // longest time the window went without handling its events.
 //
-// Each round copies first; then the two loads, the window's first in odd
-// rounds and the bare one first in even rounds: the first load after the
-// copy meets memory that was given to the page cache, which is slower to
-// touch, so an even number of rounds gives each the same share of it.
+// Each round copies first, then loads twice through the window and twice
+// bare: window, bare, bare, window in odd rounds, the other way round in
+// even ones. The first load after the copy meets memory the page cache just
+// gave back, slower to touch, so loads are compared with loads in the same
+// place: right after the copy (the first of a round), and later (the second
+// and third). Best with an even number of rounds.
 //
 //   window_bench LIST [ROUNDS]
 //
@@ -30,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -201,30 +202,41 @@ int main(int argc, char** argv) {
   });
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
-  std::vector<double> bare, window, copies, ratio, floorRatio, paint, jump, loadGap, cutGap,
-      saveGap, cut, undo, redo;
+  std::vector<double> bare, window, copies, paint, jump, loadGap, cutGap, saveGap, cut, undo, redo,
+      windowAfterCopy, bareAfterCopy, windowLater, bareLater;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      WindowTimes times{};
       copies.push_back(CopyAndSync(path));
-      const std::array<std::function<void()>, 2> loads = {
-          [&] { times = WindowRound(QString::fromStdString(path), target); },
-          [&] { bare.push_back(BareLoad(path)); }};
-      for (std::size_t k = 0; k < loads.size(); ++k) loads[(round + 1 + k) % loads.size()]();
-      window.push_back(times.load.seconds);
-      ratio.push_back(times.load.seconds / bare.back());
-      floorRatio.push_back(times.load.seconds / copies.back());
-      std::printf("  window / bare:        %7.3f\n", ratio.back());
-      std::printf("  window / cp + sync:   %7.3f\n", floorRatio.back());
-      paint.push_back(times.firstPaint);
-      jump.push_back(times.jump);
-      loadGap.push_back(times.load.longestGap);
-      cutGap.push_back(times.cut.longestGap);
-      saveGap.push_back(times.save.longestGap);
-      cut.push_back(times.cut.seconds);
-      undo.push_back(times.undo.seconds);
-      redo.push_back(times.redo);
+      // Two loads of each kind, in odd rounds the window's first and last,
+      // in even rounds the bare ones: each kind comes right after the copy
+      // in every other round.
+      const bool windowFirst = round % 2 == 1;
+      std::vector<WindowTimes> times;
+      std::vector<double> bares;
+      for (int k = 0; k < 4; ++k) {
+        if ((k == 0 || k == 3) == windowFirst) {
+          times.push_back(WindowRound(QString::fromStdString(path), target));
+        } else {
+          bares.push_back(BareLoad(path));
+        }
+      }
+      (windowFirst ? windowAfterCopy : bareAfterCopy)
+          .push_back(windowFirst ? times[0].load.seconds : bares[0]);
+      windowLater.push_back(times[windowFirst ? 1 : 0].load.seconds);
+      bareLater.push_back(bares[windowFirst ? 0 : 1]);
+      for (const WindowTimes& t : times) {
+        window.push_back(t.load.seconds);
+        paint.push_back(t.firstPaint);
+        jump.push_back(t.jump);
+        loadGap.push_back(t.load.longestGap);
+        cutGap.push_back(t.cut.longestGap);
+        saveGap.push_back(t.save.longestGap);
+        cut.push_back(t.cut.seconds);
+        undo.push_back(t.undo.seconds);
+        redo.push_back(t.redo);
+      }
+      bare.insert(bare.end(), bares.begin(), bares.end());
     }
   } catch (const std::exception& error) {
     (void)std::fprintf(stderr, "a run failed: %s\n", error.what());
@@ -232,13 +244,21 @@ int main(int argc, char** argv) {
   }
   QFile::remove(target);
   if (failed) return 1;
+  const auto ratioOf = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.empty() || b.empty() ? 0.0 : Median(a) / Median(b);
+  };
   std::printf(
-      "median of %d: bare load %.3f s, window load %.3f s, cp + sync %.3f s, window / bare %.3f, "
-      "window / cp + sync %.3f (of the rounds); "
-      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, redo %.0f ms; "
-      "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
-      rounds, Median(bare), Median(window), Median(copies), Median(ratio), Median(floorRatio),
-      Median(paint) * 1e3, Median(jump) * 1e3, Median(cut) * 1e3, Median(undo) * 1e3,
-      Median(redo) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3, Median(saveGap) * 1e3);
+      "medians of %d rounds: window load %.3f s, bare load %.3f s, window / bare %.3f; "
+      "right after the copy %.3f s / %.3f s = %.3f; later %.3f s / %.3f s = %.3f; "
+      "cp + sync %.3f s, window / cp + sync %.3f; "
+      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, "
+      "redo %.0f ms; longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
+      rounds, Median(window), Median(bare), ratioOf(window, bare),
+      windowAfterCopy.empty() ? 0.0 : Median(windowAfterCopy),
+      bareAfterCopy.empty() ? 0.0 : Median(bareAfterCopy), ratioOf(windowAfterCopy, bareAfterCopy),
+      Median(windowLater), Median(bareLater), ratioOf(windowLater, bareLater), Median(copies),
+      ratioOf(window, copies), Median(paint) * 1e3, Median(jump) * 1e3, Median(cut) * 1e3,
+      Median(undo) * 1e3, Median(redo) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3,
+      Median(saveGap) * 1e3);
   return 0;
 }

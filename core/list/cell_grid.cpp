@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/list/arena.h"
 #include "core/os/errors.h"
@@ -113,11 +114,27 @@ void CellGrid::StoreRecordAsIs(int row, RowRecord record, std::size_t clearUpTo)
 
 void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
   if (&loaded == this || rows <= 0) return;
+  const auto taken = static_cast<std::size_t>(rows);
+  if (rows_.size() <= taken && loaded.rows_.size() <= taken &&
+      std::none_of(rows_.begin(), rows_.end(),
+                   [clearUpTo](RowIndex::Entry e) { return RowRecord(e).Count() > clearUpTo; })) {
+    // Every row this grid stores is replaced whole, and the loaded grid has
+    // no others: its storage becomes this grid's as it is, and this grid's
+    // goes in one piece instead of row by row.
+    auto emptied = std::make_unique<Arena>();
+    rows_.Swap(loaded.rows_);
+    std::swap(arena_, loaded.arena_);
+    hidden_ = LengthTable();
+    RowIndex().Swap(loaded.rows_);
+    loaded.arena_ = std::move(emptied);
+    loaded.hidden_ = LengthTable();
+    return;
+  }
   arena_->Absorb(*loaded.arena_);
-  const std::size_t taken = std::min(static_cast<std::size_t>(rows), loaded.rows_.size());
-  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+  const std::size_t stored = std::min(taken, loaded.rows_.size());
+  for (std::size_t r = 0; r < taken; ++r) {
     const auto row = static_cast<int>(r);
-    const RowIndex::Entry entry = r < taken ? loaded.rows_[r] : nullptr;
+    const RowIndex::Entry entry = r < stored ? loaded.rows_[r] : nullptr;
     if (Record(row).Count() > clearUpTo) {
       // The rare slow way, with its copy; the loaded record is released with
       // the rest of the loaded grid's below.
@@ -127,7 +144,7 @@ void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
     // Compacting waits for the end: it would move records the loaded grid
     // still points at.
     Place(row, entry, false);
-    if (r < taken) loaded.rows_[r] = nullptr;
+    if (r < stored) loaded.rows_[r] = nullptr;
   }
   if (clearUpTo > static_cast<std::size_t>(kPathColumn)) hidden_.ZeroBelow(rows);
   // What the loaded grid still holds (rows past `rows`, and the records of
