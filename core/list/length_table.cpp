@@ -3,30 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/list/number_width.h"
+
 namespace listtrim {
 namespace {
 
-unsigned WidthFor(std::size_t largest) {
-  if (largest == 0) return 0;
-  if (largest <= 0xFF) return 1;
-  if (largest <= 0xFFFF) return 2;
-  if (largest <= 0xFFFFFFFF) return 4;
-  return 8;
-}
+// No bytes at all for a chunk of zeros.
+unsigned ChunkWidthFor(std::size_t largest) { return largest == 0 ? 0 : WidthFor(largest); }
 
 template <typename T>
 void StoreAll(std::uint8_t* to, std::span<const std::size_t> values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto value = static_cast<T>(values[i]);
-    std::memcpy(to + sizeof(T) * i, &value, sizeof value);
-  }
+  for (std::size_t i = 0; i < values.size(); ++i) StoreAs<T>(to + sizeof(T) * i, values[i]);
 }
 
 }  // namespace
 
 LengthTable::Chunk LengthTable::Chunk::Pack(std::span<const std::size_t> values) {
   Chunk chunk;
-  chunk.width_ = WidthFor(*std::max_element(values.begin(), values.end()));
+  chunk.width_ = ChunkWidthFor(*std::max_element(values.begin(), values.end()));
   if (chunk.width_ == 0) return chunk;
   chunk.bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunk.Bytes());
   std::uint8_t* to = chunk.bytes_.get();
@@ -60,20 +54,8 @@ void LengthTable::Chunk::Unpack(std::span<std::size_t> values) const {
 }
 
 bool LengthTable::Chunk::SetInPlace(std::size_t i, std::size_t value) {
-  if (width_ == 0 || WidthFor(value) > width_) return false;
-  switch (width_) {
-    case 1:
-      bytes_[i] = static_cast<std::uint8_t>(value);
-      break;
-    case 2:
-      StoreAll<std::uint16_t>(bytes_.get() + 2 * i, {&value, 1});
-      break;
-    case 4:
-      StoreAll<std::uint32_t>(bytes_.get() + 4 * i, {&value, 1});
-      break;
-    default:
-      StoreAll<std::uint64_t>(bytes_.get() + 8 * i, {&value, 1});
-  }
+  if (width_ == 0 || ChunkWidthFor(value) > width_) return false;
+  Store(bytes_.get() + width_ * i, width_, value);
   return true;
 }
 

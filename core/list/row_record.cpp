@@ -2,37 +2,10 @@
 
 #include <algorithm>
 
+#include "core/list/number_width.h"
+
 namespace listtrim {
 namespace {
-
-unsigned WidthFor(std::uint64_t largest) {
-  if (largest <= 0xFF) return 1;
-  if (largest <= 0xFFFF) return 2;
-  if (largest <= 0xFFFFFFFF) return 4;
-  return 8;
-}
-
-template <typename T>
-void StoreAs(std::uint8_t* p, std::uint64_t value) {
-  const auto narrow = static_cast<T>(value);
-  std::memcpy(p, &narrow, sizeof narrow);
-}
-
-void Store(std::uint8_t* p, unsigned width, std::uint64_t value) {
-  switch (width) {
-    case 1:
-      *p = static_cast<std::uint8_t>(value);
-      break;
-    case 2:
-      StoreAs<std::uint16_t>(p, value);
-      break;
-    case 4:
-      StoreAs<std::uint32_t>(p, value);
-      break;
-    default:
-      StoreAs<std::uint64_t>(p, value);
-  }
-}
 
 // Writes the end table for texts ending at `ends` at `table`.
 void WriteTable(std::uint8_t* table, std::span<const std::size_t> ends) {

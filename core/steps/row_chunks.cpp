@@ -42,6 +42,12 @@ void ForEachChunk(std::size_t chunks, std::size_t rows, StepProgress* progress,
     for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
       try {
         work(chunk, own);
+        const std::size_t finished = ++done;
+        if (reports && progress) {
+          const auto at = static_cast<std::uint64_t>(std::min(finished * kRows, rows));
+          progress->Rows(at, rows);
+          progress->Report(at, rows);
+        }
       } catch (...) {
         const std::lock_guard<std::mutex> lock(failureLock);
         if (chunk < failedChunk) {
@@ -50,12 +56,6 @@ void ForEachChunk(std::size_t chunks, std::size_t rows, StepProgress* progress,
         }
         next = chunks;
         return;
-      }
-      const std::size_t finished = ++done;
-      if (reports && progress) {
-        const auto at = static_cast<std::uint64_t>(std::min(finished * kRows, rows));
-        progress->Rows(at, rows);
-        progress->Report(at, rows);
       }
     }
   };
