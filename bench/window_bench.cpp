@@ -179,6 +179,66 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
   return times;
 }
 
+// Every figure of every round, and their medians.
+struct Figures {
+  std::vector<double> bare, window, copies, paint, jump, loadGap, cutGap, saveGap, cut, undo, redo,
+      windowAfterCopy, bareAfterCopy, windowLater, bareLater;
+
+  // A copy, then two loads of each kind: in odd rounds the window's first
+  // and last, in even rounds the bare ones, so that each kind comes right
+  // after the copy in every other round.
+  void Round(int round, const std::string& path, const QString& target) {
+    copies.push_back(CopyAndSync(path));
+    const bool windowFirst = round % 2 == 1;
+    std::vector<WindowTimes> times;
+    std::vector<double> bares;
+    for (int k = 0; k < 4; ++k) {
+      if ((k == 0 || k == 3) == windowFirst) {
+        times.push_back(WindowRound(QString::fromStdString(path), target));
+      } else {
+        bares.push_back(BareLoad(path));
+      }
+    }
+    if (windowFirst) {
+      windowAfterCopy.push_back(times[0].load.seconds);
+    } else {
+      bareAfterCopy.push_back(bares[0]);
+    }
+    windowLater.push_back(times[windowFirst ? 1 : 0].load.seconds);
+    bareLater.push_back(bares[windowFirst ? 0 : 1]);
+    for (const WindowTimes& t : times) {
+      window.push_back(t.load.seconds);
+      paint.push_back(t.firstPaint);
+      jump.push_back(t.jump);
+      loadGap.push_back(t.load.longestGap);
+      cutGap.push_back(t.cut.longestGap);
+      saveGap.push_back(t.save.longestGap);
+      cut.push_back(t.cut.seconds);
+      undo.push_back(t.undo.seconds);
+      redo.push_back(t.redo);
+    }
+    bare.insert(bare.end(), bares.begin(), bares.end());
+  }
+
+  void PrintMedians(int rounds) const {
+    const auto median = [](const std::vector<double>& v) { return v.empty() ? 0.0 : Median(v); };
+    const auto ratio = [&](const std::vector<double>& a, const std::vector<double>& b) {
+      return a.empty() || b.empty() ? 0.0 : Median(a) / Median(b);
+    };
+    std::printf(
+        "medians of %d rounds: window load %.3f s, bare load %.3f s, window / bare %.3f; "
+        "right after the copy %.3f s / %.3f s = %.3f; later %.3f s / %.3f s = %.3f; "
+        "cp + sync %.3f s, window / cp + sync %.3f; "
+        "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, "
+        "redo %.0f ms; longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
+        rounds, median(window), median(bare), ratio(window, bare), median(windowAfterCopy),
+        median(bareAfterCopy), ratio(windowAfterCopy, bareAfterCopy), median(windowLater),
+        median(bareLater), ratio(windowLater, bareLater), median(copies), ratio(window, copies),
+        median(paint) * 1e3, median(jump) * 1e3, median(cut) * 1e3, median(undo) * 1e3,
+        median(redo) * 1e3, median(loadGap) * 1e3, median(cutGap) * 1e3, median(saveGap) * 1e3);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,41 +262,11 @@ int main(int argc, char** argv) {
   });
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
-  std::vector<double> bare, window, copies, paint, jump, loadGap, cutGap, saveGap, cut, undo, redo,
-      windowAfterCopy, bareAfterCopy, windowLater, bareLater;
+  Figures figures;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      copies.push_back(CopyAndSync(path));
-      // Two loads of each kind, in odd rounds the window's first and last,
-      // in even rounds the bare ones: each kind comes right after the copy
-      // in every other round.
-      const bool windowFirst = round % 2 == 1;
-      std::vector<WindowTimes> times;
-      std::vector<double> bares;
-      for (int k = 0; k < 4; ++k) {
-        if ((k == 0 || k == 3) == windowFirst) {
-          times.push_back(WindowRound(QString::fromStdString(path), target));
-        } else {
-          bares.push_back(BareLoad(path));
-        }
-      }
-      (windowFirst ? windowAfterCopy : bareAfterCopy)
-          .push_back(windowFirst ? times[0].load.seconds : bares[0]);
-      windowLater.push_back(times[windowFirst ? 1 : 0].load.seconds);
-      bareLater.push_back(bares[windowFirst ? 0 : 1]);
-      for (const WindowTimes& t : times) {
-        window.push_back(t.load.seconds);
-        paint.push_back(t.firstPaint);
-        jump.push_back(t.jump);
-        loadGap.push_back(t.load.longestGap);
-        cutGap.push_back(t.cut.longestGap);
-        saveGap.push_back(t.save.longestGap);
-        cut.push_back(t.cut.seconds);
-        undo.push_back(t.undo.seconds);
-        redo.push_back(t.redo);
-      }
-      bare.insert(bare.end(), bares.begin(), bares.end());
+      figures.Round(round, path, target);
     }
   } catch (const std::exception& error) {
     (void)std::fprintf(stderr, "a run failed: %s\n", error.what());
@@ -244,21 +274,6 @@ int main(int argc, char** argv) {
   }
   QFile::remove(target);
   if (failed) return 1;
-  const auto ratioOf = [](const std::vector<double>& a, const std::vector<double>& b) {
-    return a.empty() || b.empty() ? 0.0 : Median(a) / Median(b);
-  };
-  std::printf(
-      "medians of %d rounds: window load %.3f s, bare load %.3f s, window / bare %.3f; "
-      "right after the copy %.3f s / %.3f s = %.3f; later %.3f s / %.3f s = %.3f; "
-      "cp + sync %.3f s, window / cp + sync %.3f; "
-      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, "
-      "redo %.0f ms; longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
-      rounds, Median(window), Median(bare), ratioOf(window, bare),
-      windowAfterCopy.empty() ? 0.0 : Median(windowAfterCopy),
-      bareAfterCopy.empty() ? 0.0 : Median(bareAfterCopy), ratioOf(windowAfterCopy, bareAfterCopy),
-      Median(windowLater), Median(bareLater), ratioOf(windowLater, bareLater), Median(copies),
-      ratioOf(window, copies), Median(paint) * 1e3, Median(jump) * 1e3, Median(cut) * 1e3,
-      Median(undo) * 1e3, Median(redo) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3,
-      Median(saveGap) * 1e3);
+  figures.PrintMedians(rounds);
   return 0;
 }

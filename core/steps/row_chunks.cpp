@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -18,6 +19,61 @@ namespace {
 
 // A helper thread pays for itself only on this many chunks and more.
 constexpr std::size_t kChunksPerHelper = 32;
+constexpr std::size_t kRows = LengthTable::kChunkRows;
+
+// The chunks of one ForEachChunk, shared by its threads.
+class ChunkRun {
+ public:
+  ChunkRun(std::size_t chunks, std::size_t rows, StepProgress* progress,
+           const std::function<void(std::size_t, const ChunkRoom&)>& work)
+      : chunks_(chunks), rows_(rows), progress_(progress), work_(work) {}
+
+  // Takes chunks until there are none left or one failed; reports progress
+  // where told to, as the calling thread is.
+  void Serve(const ChunkRoom& room, bool reports) {
+    for (std::size_t chunk = next_++; chunk < chunks_; chunk = next_++) {
+      try {
+        work_(chunk, room);
+        const std::size_t finished = ++done_;
+        if (reports && progress_) Report(std::min(finished * kRows, rows_));
+      } catch (...) {
+        Fail(chunk);
+        return;
+      }
+    }
+  }
+  // Lets no thread begin another chunk.
+  void Stop() { next_ = chunks_; }
+  // After every thread has stopped.
+  void Finish() {
+    if (failure_) std::rethrow_exception(failure_);
+    if (progress_) Report(rows_);
+  }
+
+ private:
+  void Report(std::uint64_t done) {
+    progress_->Rows(done, rows_);
+    progress_->Report(done, rows_);
+  }
+  void Fail(std::size_t chunk) {
+    const std::lock_guard<std::mutex> lock(failureLock_);
+    if (chunk < failedChunk_) {
+      failedChunk_ = chunk;
+      failure_ = std::current_exception();
+    }
+    Stop();
+  }
+
+  const std::size_t chunks_;
+  const std::size_t rows_;
+  StepProgress* const progress_;
+  const std::function<void(std::size_t, const ChunkRoom&)>& work_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> done_{0};
+  std::mutex failureLock_;
+  std::size_t failedChunk_ = SIZE_MAX;
+  std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -25,61 +81,29 @@ void ForEachChunk(std::size_t chunks, std::size_t rows, StepProgress* progress,
                   const std::function<void(std::size_t chunk, const ChunkRoom& room)>& work) {
   const std::size_t helpers = std::min<std::size_t>(SpareCoreThreads(), chunks / kChunksPerHelper);
   // All the room there is, before any chunk is begun.
-  constexpr std::size_t kRows = LengthTable::kChunkRows;
   std::vector<std::size_t> room(2 * kRows * (helpers + 1));
   const auto roomOf = [&room](std::size_t thread) {
     const std::span<std::size_t> all(room.data() + 2 * kRows * thread, 2 * kRows);
     return ChunkRoom{all.first(kRows), all.last(kRows)};
   };
-
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
-  std::mutex failureLock;
-  std::size_t failedChunk = chunks;
-  std::exception_ptr failure;
-  // Takes chunks until there are none left or one failed.
-  const auto serve = [&](const ChunkRoom& own, bool reports) {
-    for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
-      try {
-        work(chunk, own);
-        const std::size_t finished = ++done;
-        if (reports && progress) {
-          const auto at = static_cast<std::uint64_t>(std::min(finished * kRows, rows));
-          progress->Rows(at, rows);
-          progress->Report(at, rows);
-        }
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(failureLock);
-        if (chunk < failedChunk) {
-          failedChunk = chunk;
-          failure = std::current_exception();
-        }
-        next = chunks;
-        return;
-      }
-    }
-  };
-
+  ChunkRun run(chunks, rows, progress, work);
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   try {
     for (std::size_t t = 1; t <= helpers; ++t) {
-      threads.push_back(os::Calls().startThread([&serve, own = roomOf(t)] { serve(own, false); }));
+      threads.push_back(
+          os::Calls().startThread([&run, own = roomOf(t)] { run.Serve(own, false); }));
     }
   } catch (const std::system_error&) {
     // No more threads to be had: those started and this one do the work.
   } catch (...) {
-    next = chunks;
+    run.Stop();
     for (std::thread& thread : threads) thread.join();
     throw;
   }
-  serve(roomOf(0), true);
+  run.Serve(roomOf(0), true);
   for (std::thread& thread : threads) thread.join();
-  if (failure) std::rethrow_exception(failure);
-  if (progress) {
-    progress->Rows(rows, rows);
-    progress->Report(rows, rows);
-  }
+  run.Finish();
 }
 
 void RemakeHidden(
