@@ -30,26 +30,14 @@ CellGrid::~CellGrid() = default;
 
 RowRecord CellGrid::Record(int row) const {
   CheckIndex(0, row);
-  const auto r = static_cast<std::size_t>(row);
-  return RowRecord(r < rows_.size() ? rows_[r] : nullptr);
+  return RecordAt(static_cast<std::size_t>(row));
 }
 
 std::string_view CellGrid::Cell(int col, int row) const {
   CheckIndex(col, row);
   const std::string_view text = Record(row).Text(static_cast<std::size_t>(col));
   if (col != kPathColumn) return text;
-  return text.substr(0, Shown(text, static_cast<std::size_t>(row)));
-}
-
-std::size_t CellGrid::Ends(int row, std::size_t most, std::size_t* ends) const {
-  const RowRecord record = Record(row);
-  const std::size_t n = record.Ends(most, ends);
-  if (n > static_cast<std::size_t>(kPathColumn)) {
-    const std::size_t begin = ends[kPathColumn - 1];
-    ends[kPathColumn] = begin + Shown({record.Bytes() + begin, ends[kPathColumn] - begin},
-                                      static_cast<std::size_t>(row));
-  }
-  return n;
+  return text.substr(0, ShownLength(text.size(), static_cast<std::size_t>(row)));
 }
 
 void CellGrid::SetCell(int col, int row, std::string_view text) {

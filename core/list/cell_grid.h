@@ -63,14 +63,28 @@ class CellGrid {
   void TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo);
   // The row's record, for reading it whole (a save joins it); valid until
   // the next write to the grid. Its path text is the one stored, hidden
-  // bytes included: a reader of shown texts takes their ends from Ends().
+  // bytes included: a reader of shown texts takes them from Shown().
   RowRecord Record(int row) const;
-  // Where the row's shown texts 0 to n - 1 end, counted from its record's
-  // Bytes(), into ends[0] to ends[n - 1], as RowRecord::Ends gives them but
-  // for the path text's hidden bytes; n is `most` or the record's count,
-  // whichever is less, and `most` at most kShownColumns, so that the texts
-  // still lie one after another.
-  std::size_t Ends(int row, std::size_t most, std::size_t* ends) const;
+  // For a reader of many texts at once (a save joins them, a find looks
+  // through them): where the row's texts lie one after another, and where
+  // texts 0 to n - 1 of them end, counted from there, in ends[0] to
+  // ends[n - 1] (as RowRecord::Ends puts them), the path text's hidden bytes
+  // left out. n is `most` or the record's count, whichever is less; `most`
+  // is at most kShownColumns, the texts that lie one after another.
+  struct ShownRow {
+    const char* bytes;
+    std::size_t count;
+  };
+  ShownRow Shown(int row, std::size_t most, std::size_t* ends) const {
+    const RowRecord record = row >= 0 ? RecordAt(static_cast<std::size_t>(row)) : Record(row);
+    const std::size_t n = record.Ends(most, ends);
+    if (n > static_cast<std::size_t>(kPathColumn)) {
+      const std::size_t begin = ends[kPathColumn - 1];
+      ends[kPathColumn] =
+          begin + ShownLength(ends[kPathColumn] - begin, static_cast<std::size_t>(row));
+    }
+    return {record.Bytes(), n};
+  }
 
   // The cut and its undo, a chunk of LengthTable::kChunkRows rows at a time.
   // Each makes a new chunk of the path column's hidden lengths without
@@ -124,9 +138,13 @@ class CellGrid {
   void Place(int row, const std::uint8_t* record, bool compact = true);
   void Abandon(int row);
   void Compact();
-  // The bytes of the stored path text `text` of `row` that are shown.
-  std::size_t Shown(std::string_view text, std::size_t row) const {
-    return text.size() - std::min(text.size(), hidden_.Get(row));
+  RowRecord RecordAt(std::size_t row) const {
+    return RowRecord(row < rows_.size() ? rows_[row] : nullptr);
+  }
+  // How many bytes of the stored path text of `row`, `stored` of them, are
+  // shown.
+  std::size_t ShownLength(std::size_t stored, std::size_t row) const {
+    return stored - std::min(stored, hidden_.Get(row));
   }
 
   int colCount_;

@@ -75,11 +75,10 @@ class RowSearch {
   int Find(const CellGrid& grid, int row, std::size_t fromCol) const {
     if (cols_ > kMaxCols) return FindSlowly(grid, row, fromCol);
     std::array<std::size_t, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    const std::size_t shown = grid.Ends(row, cols_, ends.data());
+    const auto [bytes, shown] = grid.Shown(row, cols_, ends.data());
     if (fromCol >= shown) return -1;
     // The shown texts lie one after another: most rows hold no place where
     // a match can begin anywhere in them.
-    const char* const bytes = grid.Record(row).Bytes();
     const char* const end = bytes + ends[shown - 1];
     const char* at = starts_.Next(bytes, bytes + (fromCol == 0 ? 0 : ends[fromCol - 1]), end);
     std::size_t col = fromCol;
@@ -107,7 +106,7 @@ class RowSearch {
 
  private:
   // As many columns as lie one after another in a record (see
-  // CellGrid::Ends).
+  // CellGrid::Shown).
   static constexpr std::size_t kMaxCols = kShownColumns;
 
   // For grids of more shown columns than kMaxCols: cell by cell.
