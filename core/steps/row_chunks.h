@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "core/list/cell_grid.h"
 #include "core/list/length_table.h"
@@ -22,8 +21,8 @@ struct ChunkRoom {
 // chunks for them; every chunk is worked on once, by one thread, in no
 // fixed order. Reports how many of `rows` rows are done to `progress` from
 // the calling thread alone, which cannot stop it. Once every thread has
-// stopped, the failure of the chunk first in order, if any chunk failed,
-// is thrown; a chunk after a failed one may not have been worked on.
+// stopped, the failure of the first in order of the chunks that failed, if
+// any did, is thrown; chunks after a failed one may not have been worked on.
 void ForEachChunk(std::size_t chunks, std::size_t rows, StepProgress* progress,
                   const std::function<void(std::size_t chunk, const ChunkRoom& room)>& work);
 
