@@ -202,13 +202,13 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     // Stopping leaves the earlier file as it was: a new one is removed, one
     // written in place gets its old bytes back.
     if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
-    const auto [bytes, count] = liste.Shown(r, ends.size(), ends.data());
-    const std::span<const std::size_t> fields(ends.data(), count);
+    const CellGrid::ShownRow shown = liste.Shown(r, ends.size(), ends.data());
+    const std::span<const std::size_t> fields(ends.data(), shown.count);
     const std::size_t length = SavedLineLength(fields.empty() ? 0 : fields.back());
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written piece by piece.
     if (char* out = file.Room(length)) {
-      file.Commit(WriteSavedLine(bytes, fields, out));
+      file.Commit(WriteSavedLine(shown.bytes, fields, out));
       continue;
     }
     struct IntoFile {
@@ -216,7 +216,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
       void Byte(char c) { file.Write({&c, 1}); }
       OutputFile& file;
     } into{file};
-    PutSavedLine(bytes, fields, into);
+    PutSavedLine(shown.bytes, fields, into);
   }
   file.Close();
   if (progress) ReportRows(*progress, rows, rows);
