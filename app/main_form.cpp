@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "core/os/errors.h"
 #include "core/steps/list_steps.h"
 #include "platform/application.h"
 #include "platform/display_text.h"
@@ -108,6 +109,28 @@ QString German(qulonglong number) {
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The I/O code of a file that another program holds open in a way that lets
+// no other program at it as asked (Windows' sharing violation); the error box
+// says only "E/A-Fehler 32.".
+constexpr int kHeldByAnotherProgram = 32;
+
+// Whether the failure being handled is that one.
+bool HeldByAnotherProgram() {
+  try {
+    throw;
+  } catch (const EInOutError& error) {
+    return error.ErrorCode() == kHeldByAnotherProgram;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What the status line says of a file that another program held, and what
+// became of the step: "in einem anderen Programm geöffnet, nicht geladen".
+QString HeldText(const char* outcome) {
+  return QStringLiteral("in einem anderen Programm geöffnet, ") + QString::fromUtf8(outcome);
 }
 
 // The list's lines, its header counted, as the progress dialog counts them.
@@ -254,11 +277,19 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
     throw;
   } catch (...) {
     // A load that read no line (the file is missing, a folder, or cannot be
-    // read) changed no row; one that did replaced the list.
+    // read) changed no row; one that did replaced the list. Where another
+    // program held the file, the status says so, which the error box does
+    // not in words.
+    const bool held = HeldByAnotherProgram();
     if (LookOfList(head) == ListLook::kEmpty) {
-      leftAsItWas(QStringLiteral("nicht geladen, Liste unverändert"));
+      leftAsItWas(held ? HeldText("nicht geladen, Liste unverändert")
+                       : QStringLiteral("nicht geladen, Liste unverändert"));
     } else {
       NewList(name, head);
+      if (held) {
+        notice_ = HeldText("nicht ganz geladen");
+        ShowStatus();
+      }
     }
     throw;
   }
@@ -267,8 +298,11 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
     return;
   }
   NewList(name, head);
-  // The first save then offers the list's own folder.
-  Save->SetInitialDir(QFileInfo(name).absolutePath());
+  // The first save then offers the list's own folder, and Ctrl+O opens there
+  // while the path field names no folder that exists.
+  const QString listFolder = QFileInfo(name).absolutePath();
+  Save->SetInitialDir(listFolder);
+  Open->SetInitialDir(listFolder);
 }
 
 void TForm1::NewList(const QString& name, const std::string& head) {
@@ -336,9 +370,22 @@ void TForm1::RunHistoryStep(const QString& caption, HistoryStep step) {
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
   if (!Save->Execute()) return;
-  TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
-                         TStepProgress::Stop::kOffered);
-  SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
+  const QString savedAs = ShownFileName(Save->FileName());
+  notice_.clear();
+  try {
+    TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
+                           TStepProgress::Stop::kOffered);
+    SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
+  } catch (...) {
+    // A save that failed keeps the file as it was; the error box says why,
+    // in words of its own where another program held the file.
+    if (HeldByAnotherProgram())
+      notice_ = savedAs + QStringLiteral(": ") + HeldText("nicht gespeichert");
+    ShowStatus();
+    throw;
+  }
+  notice_ = QStringLiteral("gespeichert als ") + savedAs;
+  ShowStatus();
 }
 
 }  // namespace listtrim

@@ -80,7 +80,9 @@ class TForm1 : public QWidget {
   // first load, and how it looks.
   QString listName_;
   ListLook listLook_ = ListLook::kList;
-  // What the last load that left the grid as it was has to say.
+  // What the last load or save has to say: a load that left the grid as it
+  // was, or one that another program cut short; a save done, or refused
+  // because another program held the file.
   QString notice_;
 };
 

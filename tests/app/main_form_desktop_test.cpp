@@ -32,7 +32,7 @@ class MainFormDesktopTest : public testing::Test {
   void SetUp() override {
     savedBox_ = Application->SetErrorBox(
         [this](const QString& /*caption*/, const QString& text) { errors.push_back(text); });
-    form.Save->SetRunner([this](QFileDialog&) {
+    form.Save->SetRunner([this](FileDialogRequest&) {
       ++saveAsked;
       return std::optional<QString>(folder.filePath(QStringLiteral("neu.csv")));
     });
