@@ -37,6 +37,11 @@ QFont FormFont() {
   return font;
 }
 
+// Where the status line starts, right of the buttons, and the room it keeps
+// at least, its right margin included.
+constexpr int kStatusLeft = 440;
+constexpr int kStatusRoom = 168;
+
 // The tooltip names the button's key, Ctrl and its caption; a screen reader
 // keeps the plain hint as the button's description.
 QToolButton* SpeedButton(QWidget* parent, const QString& name, const QString& caption,
@@ -153,6 +158,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
   Panel1->setFixedHeight(41);
+  // However narrow the user makes the window, the buttons and the start of
+  // the status line stay in view.
+  Panel1->setMinimumWidth(kStatusLeft + kStatusRoom);
 
   datei = new QLineEdit(QStringLiteral("D:\\projekt\\Tolvak\\Quarndel\\run\\user.csv"), Panel1);
   datei->setObjectName(QStringLiteral("datei"));
@@ -204,7 +212,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 void TForm1::MakeStatusLine() {
   // In the free space right of the buttons, as high as they are.
-  status = new StatusLine(Panel1, 440, 10, 22);
+  status = new StatusLine(Panel1, kStatusLeft, 10, 22);
   status->setObjectName(QStringLiteral("status"));
   status->setAccessibleName(QStringLiteral("Geladene Liste"));
   ShowStatus();

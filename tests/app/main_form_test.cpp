@@ -561,19 +561,27 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
 }
 
 // The status line keeps to the panel's free space right of the buttons,
-// whatever the window's width; a long name gives way to what follows it.
+// whatever the window's size; a long name gives way to what follows it. A
+// window made as small as the user can still shows the panel whole, its
+// buttons and the start of the status line.
 TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
   const QString name = QString(80, u'x') + QStringLiteral(".csv");
   Load(WriteFile(name, kList));
-  for (const int width : {1088, 700}) {
-    SCOPED_TRACE(width);
-    form.resize(width, form.height());
+  for (const QSize size : {QSize(1088, 491), QSize(700, 491), QSize(100, 10)}) {
+    SCOPED_TRACE(testing::PrintToString(size));
+    form.resize(size);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(form.rect().contains(form.Panel1->geometry()));
+    EXPECT_EQ(form.Panel1->height(), 41);
+    for (const QWidget* control :
+         {static_cast<QWidget*>(form.datei), static_cast<QWidget*>(form.SpeedButton3)}) {
+      EXPECT_TRUE(form.Panel1->contentsRect().contains(control->geometry()));
+    }
     const QRect line = form.status->geometry();
     EXPECT_GT(line.left(), form.SpeedButton3->geometry().right());
     EXPECT_EQ(line.top(), form.SpeedButton3->geometry().top());
     EXPECT_LE(line.right(), form.Panel1->contentsRect().right());
-    EXPECT_GT(line.width(), 200);
+    EXPECT_GE(line.width(), 160);
     const QString shown = form.status->text();
     EXPECT_LE(form.status->fontMetrics().horizontalAdvance(shown), line.width());
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 3 Zeilen"))) << shown.toStdString();
