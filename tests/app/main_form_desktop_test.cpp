@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
@@ -214,7 +215,8 @@ TEST_F(MainFormDesktopTest, DroppedFileNamesTheListWithoutLoadingIt) {
     if (!c.text.isEmpty()) mime.setText(c.text);
 
     EXPECT_EQ(Drop(c.target, mime), !c.path.isEmpty());
-    EXPECT_EQ(form.datei->text(), c.path.isEmpty() ? preset : c.path);
+    // With the system's own separators, as the path field shows every name.
+    EXPECT_EQ(form.datei->text(), c.path.isEmpty() ? preset : QDir::toNativeSeparators(c.path));
   }
   EXPECT_EQ(PathCell(), QString()) << "nothing loaded";
   EXPECT_EQ(errors, std::vector<QString>());
