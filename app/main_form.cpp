@@ -9,7 +9,10 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/os/errors.h"
 #include "core/steps/list_steps.h"
@@ -41,6 +44,55 @@ QFont FormFont() {
 // at least, its right margin included.
 constexpr int kStatusLeft = 440;
 constexpr int kStatusRoom = 168;
+
+// The path field's designed width, and the least it gives way to.
+constexpr int kFieldWidth = 321;
+constexpr int kShortestField = 80;
+
+// The panel's row as designed while the panel is wide enough for it and the
+// status line's least room; in a narrower panel the path field gives way, and
+// the buttons and the status line move left with its right edge, so that
+// they stay in view down to the narrowest panel, which the window keeps to
+// where the window system lets it.
+class PanelRow : public QObject {
+ public:
+  static constexpr int kNarrowest = kStatusLeft + kStatusRoom - (kFieldWidth - kShortestField);
+
+  PanelRow(QWidget* panel, QLineEdit* field, std::vector<QWidget*> rightOfField, StatusLine* status)
+      : QObject(panel),
+        panel_(panel),
+        field_(field),
+        rightOfField_(std::move(rightOfField)),
+        status_(status) {
+    for (const QWidget* control : rightOfField_) designedLeft_.push_back(control->x());
+    panel->setMinimumWidth(kNarrowest);
+    panel->installEventFilter(this);
+    Arrange();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == panel_ && event->type() == QEvent::Resize) Arrange();
+    return false;
+  }
+
+ private:
+  void Arrange() {
+    const int lacking = std::max(0, kStatusLeft + kStatusRoom - panel_->width());
+    const int shift = std::min(lacking, kFieldWidth - kShortestField);
+    field_->resize(kFieldWidth - shift, field_->height());
+    for (std::size_t i = 0; i < rightOfField_.size(); ++i) {
+      rightOfField_[i]->move(designedLeft_[i] - shift, rightOfField_[i]->y());
+    }
+    status_->SetLeft(kStatusLeft - shift);
+  }
+
+  QWidget* panel_;
+  QLineEdit* field_;
+  std::vector<QWidget*> rightOfField_;
+  std::vector<int> designedLeft_;
+  StatusLine* status_;
+};
 
 // The tooltip names the button's key, Ctrl and its caption; a screen reader
 // keeps the plain hint as the button's description.
@@ -158,14 +210,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
   Panel1->setFixedHeight(41);
-  // However narrow the user makes the window, the buttons and the start of
-  // the status line stay in view.
-  Panel1->setMinimumWidth(kStatusLeft + kStatusRoom);
 
   datei = new QLineEdit(QStringLiteral("D:\\projekt\\Tolvak\\Quarndel\\run\\user.csv"), Panel1);
   datei->setObjectName(QStringLiteral("datei"));
   datei->setAccessibleName(QStringLiteral("Pfad der Liste"));
-  datei->setGeometry(25, 10, 321, 21);
+  datei->setGeometry(25, 10, kFieldWidth, 21);
 
   SpeedButton1 = SpeedButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("1"),
                              QStringLiteral("Liste laden"), 350);
@@ -216,6 +265,9 @@ void TForm1::MakeStatusLine() {
   status->setObjectName(QStringLiteral("status"));
   status->setAccessibleName(QStringLiteral("Geladene Liste"));
   ShowStatus();
+  // However narrow the window is made, the buttons and the start of the
+  // status line stay in view.
+  new PanelRow(Panel1, datei, {SpeedButton1, SpeedButton2, SpeedButton3}, status);
 }
 
 void TForm1::MakeOpenDialog() {

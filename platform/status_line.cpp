@@ -32,6 +32,11 @@ void StatusLine::Show(const QString& name, const QString& rest) {
   Fit();
 }
 
+void StatusLine::SetLeft(int left) {
+  left_ = left;
+  Place();
+}
+
 bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel_ && event->type() == QEvent::Resize) Place();
   return QLabel::eventFilter(watched, event);

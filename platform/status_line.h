@@ -22,6 +22,8 @@ class StatusLine : public QLabel {
   StatusLine(QWidget* panel, int left, int top, int height);
 
   void Show(const QString& name, const QString& rest);
+  // Moves the line's left edge; its right one stays at the panel's.
+  void SetLeft(int left);
   // The whole text, as Show() was given it.
   QString Text() const { return name_ + rest_; }
 

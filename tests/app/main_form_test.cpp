@@ -561,22 +561,36 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
 }
 
 // The status line keeps to the panel's free space right of the buttons,
-// whatever the window's size; a long name gives way to what follows it. A
-// window made as small as the user can still shows the panel whole, its
-// buttons and the start of the status line.
+// whatever the window's size; a long name gives way to what follows it. In a
+// window narrower than the row needs, the path field gives way, and the
+// buttons and the start of the status line stay in view, down to the
+// narrowest window there can be, as the whole panel does in the lowest.
 TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
   const QString name = QString(80, u'x') + QStringLiteral(".csv");
   Load(WriteFile(name, kList));
-  for (const QSize size : {QSize(1088, 491), QSize(700, 491), QSize(100, 10)}) {
-    SCOPED_TRACE(testing::PrintToString(size));
-    form.resize(size);
+  struct Case {
+    QSize asked;
+    int width;  // the window's then
+    int field;  // the path field's
+  };
+  const Case cases[] = {
+      {{1088, 491}, 1088, 321}, {{700, 491}, 700, 321}, {{608, 491}, 608, 321},
+      {{450, 491}, 450, 163},   {{100, 10}, 367, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    form.resize(c.asked);
     QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), c.width);
     EXPECT_TRUE(form.rect().contains(form.Panel1->geometry()));
     EXPECT_EQ(form.Panel1->height(), 41);
-    for (const QWidget* control :
-         {static_cast<QWidget*>(form.datei), static_cast<QWidget*>(form.SpeedButton3)}) {
-      EXPECT_TRUE(form.Panel1->contentsRect().contains(control->geometry()));
-    }
+    EXPECT_EQ(form.datei->geometry(), QRect(25, 10, c.field, 21));
+    // The buttons follow the field's right edge at their designed distances.
+    const int shift = 321 - c.field;
+    EXPECT_EQ(form.SpeedButton1->geometry(), QRect(350 - shift, 10, 23, 22));
+    EXPECT_EQ(form.SpeedButton2->geometry(), QRect(375 - shift, 10, 23, 22));
+    EXPECT_EQ(form.SpeedButton3->geometry(), QRect(405 - shift, 10, 23, 22));
+    EXPECT_TRUE(form.Panel1->contentsRect().contains(form.SpeedButton3->geometry()));
     const QRect line = form.status->geometry();
     EXPECT_GT(line.left(), form.SpeedButton3->geometry().right());
     EXPECT_EQ(line.top(), form.SpeedButton3->geometry().top());
