@@ -53,7 +53,13 @@ void StatusLine::Place() {
 
 void StatusLine::Fit() {
   const QFontMetrics metrics = fontMetrics();
-  const int room = std::max(0, contentsRect().width() - metrics.horizontalAdvance(rest_));
+  const int width = contentsRect().width();
+  const int room = width - metrics.horizontalAdvance(rest_);
+  // Where not even the rest fits, the line still starts with the name.
+  if (room < metrics.horizontalAdvance(QStringLiteral("…"))) {
+    setText(metrics.elidedText(name_ + rest_, Qt::ElideRight, width));
+    return;
+  }
   setText(metrics.elidedText(name_, Qt::ElideMiddle, room) + rest_);
 }
 

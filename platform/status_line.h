@@ -13,8 +13,8 @@ namespace listtrim {
 // edge, at `top`, `height` high, following the panel's width. It shows a
 // name and the rest of the text after it; where the whole does not fit, the
 // name gives way, shortened in its middle, so that what follows it stays in
-// view. The whole text is its tooltip and, for a screen reader, its
-// description.
+// view; where not even that fits, the whole is cut short at its end. The whole text is its tooltip
+// and, for a screen reader, its description.
 class StatusLine : public QLabel {
   Q_OBJECT
 

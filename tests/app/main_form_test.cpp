@@ -603,6 +603,14 @@ TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
     EXPECT_EQ(form.status->toolTip(), name + QStringLiteral(" · 3 Zeilen"));
   }
   EXPECT_TRUE(form.status->text().contains(u'…'));
+  // In the narrowest window, a rest longer than the line: it starts with the
+  // name all the same.
+  form.datei->setText(folder.filePath(QStringLiteral("fehlt.csv")));
+  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+  const QString shown = form.status->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("xxx"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+  EXPECT_LE(form.status->fontMetrics().horizontalAdvance(shown), form.status->width());
 }
 
 // Ctrl+O asks for a file in the folder of the one in the path field, puts
