@@ -378,7 +378,7 @@ void TForm1::NewList(const QString& name, const std::string& head) {
 
 // "user.csv · 1.000.000 Zeilen · 2 × gekürzt": the file's name, the list's
 // lines (its header counted), and the cuts in it, where there are any; then
-// what looks wrong with the list, and what the last load has to say.
+// what looks wrong with the list, and what the last load or save has to say.
 void TForm1::ShowStatus() {
   QString rest;
   if (listName_.isEmpty() && notice_.isEmpty()) {
@@ -437,10 +437,11 @@ void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
                            TStepProgress::Stop::kOffered);
     SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
   } catch (...) {
-    // A save that failed keeps the file as it was; the error box says why,
-    // in words of its own where another program held the file.
-    if (HeldByAnotherProgram())
+    // The error box says why; where another program held the file, the
+    // status line says so in words.
+    if (HeldByAnotherProgram()) {
       notice_ = savedAs + QStringLiteral(": ") + HeldText("nicht gespeichert");
+    }
     ShowStatus();
     throw;
   }

@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <QDir>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/os/errors.h"
 
