@@ -21,6 +21,8 @@ namespace listtrim {
 // load wins over a save that could not begin or failed part-way, as the load
 // came first. A target file is replaced only once the whole list is written
 // and keeps its bytes on any failure, stop or noted signal (see OutputFile).
+// A noted signal ends the program at once, the target left as it was, also
+// while a helper thread works on a long line (EndBySaveSignal).
 // A stream target (a descriptor's name) gets the rows as they come, so on a
 // failed load it holds the lines of the rows read whole before the failing
 // one; none while fewer than two are, as the first line is held back until a
