@@ -127,6 +127,33 @@ FunctionEnd
 !insertmacro RUN_WITH_RIGHTS ""
 !insertmacro RUN_WITH_RIGHTS "un."
 
+; The PATH of $EnvironmentKey in $0, and in $1 whether it may be changed: 1
+; when it was read whole. NSIS reads no value longer than its strings (nor
+; one that is no text), and one written back from it would lose the rest,
+; so such a PATH is left as it is.
+!macro READ_PATH PREFIX
+Function ${PREFIX}ReadPath
+  ClearErrors
+  ReadRegStr $0 SHCTX "$EnvironmentKey" "Path"
+  StrCpy $1 1
+  ${If} ${Errors}
+    ; Missing, or there but not read.
+    StrCpy $2 0
+    ${Do}
+      EnumRegValue $3 SHCTX "$EnvironmentKey" $2
+      ${IfThen} $3 == "" ${|} ${ExitDo} ${|}
+      ${IfThen} $3 == "Path" ${|} StrCpy $1 0 ${|}
+      IntOp $2 $2 + 1
+    ${Loop}
+  ${Else}
+    StrLen $2 $0
+    ${IfThen} $2 >= ${LONGEST_PATH} ${|} StrCpy $1 0 ${|}
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro READ_PATH ""
+!insertmacro READ_PATH "un."
+
 ; The PATH of $EnvironmentKey, in $0, without the entries that name the
 ; program's folder, in $1, the others kept exactly as they stand; $2 is 1
 ; when there was one.
@@ -398,20 +425,30 @@ Section "Listen kürzen" SectionProgram
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; In KiB: the files, as the components page counts them, and the
+  ; uninstaller.
+  SectionGetSize ${SectionProgram} $0
+  FileOpen $1 "$INSTDIR\uninstall.exe" r
+  FileSeek $1 0 END $2
+  FileClose $1
+  IntOp $2 $2 / 1024
+  IntOp $0 $0 + $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Befehl „listtrim“ (PATH)" SectionPath
-  ReadRegStr $0 SHCTX "$EnvironmentKey" "Path"
-  Call PathWithoutFolder
-  ${If} $2 == 1
-    Return
+  Call ReadPath
+  StrCpy $R0 $1
+  ${If} $R0 == 1
+    Call PathWithoutFolder
+    ${IfThen} $2 == 1 ${|} Return ${|}
+    ; With the folder added it would be too long.
+    StrLen $1 $0
+    StrLen $2 $INSTDIR
+    IntOp $1 $1 + $2
+    ${IfThen} $1 >= ${LONGEST_PATH} ${|} StrCpy $R0 0 ${|}
   ${EndIf}
-  StrLen $1 $0
-  StrLen $2 $INSTDIR
-  IntOp $1 $1 + $2
-  ${If} $1 >= ${LONGEST_PATH}
+  ${If} $R0 != 1
     MessageBox MB_ICONINFORMATION|MB_OK "Der Suchpfad (PATH) ist zu lang, um ihn hier zu ändern. \
       Damit „listtrim“ in der Eingabeaufforderung startet, nehmen Sie $INSTDIR selbst \
       hinein." /SD IDOK
@@ -483,9 +520,8 @@ Section "Uninstall"
   DeleteRegKey /ifempty SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
   ; Of the PATH only the entry of this folder.
-  ReadRegStr $0 SHCTX "$EnvironmentKey" "Path"
-  StrLen $1 $0
-  ${If} $1 >= ${LONGEST_PATH}
+  Call un.ReadPath
+  ${If} $1 != 1
     DetailPrint "PATH zu lang, nicht geändert"
   ${Else}
     Call un.PathWithoutFolder

@@ -9,9 +9,10 @@
 # entry, "Öffnen mit" for .csv, the entry among the installed programs
 # ("Listen kürzen" with its size, version and publisher) and the folder on
 # the PATH after the entries there before, so that "listtrim" typed in cmd
-# runs the installed console program. The uninstaller then leaves the
-# registry and the folders exactly as they were before, the PATH with its
-# other entries included.
+# runs the installed console program; a PATH too long for the installer to
+# change safely stays as it was. The uninstaller then leaves the registry
+# and the folders exactly as they were before, the PATH with its other
+# entries included.
 # Usage: windows_install.sh SETUP_EXE
 #   (WINE names the command that runs a Windows program, by default wine)
 set -euo pipefail
@@ -82,9 +83,6 @@ cp "$setup" "$work/setup.exe"
 grep -aq 'requestedExecutionLevel level="asInvoker"' "$work/setup.exe" ||
   fail "the installer asks for administrator rights"
 
-# Another entry on the user's PATH, to be kept.
-other_path='C:\Werkzeuge;%USERPROFILE%\bin'
-"$wine" reg add "$user_environment" /v PATH /t REG_EXPAND_SZ /d "$other_path" /f > /dev/null
 # The uninstaller copies itself away and ends at once; its copy removes the
 # entries, then the files, the folder last.
 uninstall() {
@@ -106,10 +104,18 @@ clean_up() {
 }
 trap clean_up EXIT
 
-# name | what the installer is told | /D= folder (empty: the default)
-# (The rows come on descriptor 3, for wine's programs not to read them.)
-while IFS='|' read -r -u 3 name mode folder; do
+# A PATH longer than the installer can change without cutting it short.
+long_path='C:\Werkzeuge'
+for number in $(seq 60); do long_path+=";C:\\Werkzeuge\\Sammlung $number"; done
+
+# name | for whom | /D= folder (empty: the default) | the user's PATH before
+# (LONG: long_path) | the PATH of the install's mode after, <old> standing
+# for it before and <dir> for the folder. (The rows come on descriptor 3,
+# for wine's programs not to read them.)
+while IFS='|' read -r -u 3 name mode folder user_path path_after; do
   [ -n "$name" ] || continue
+  [ "$user_path" != LONG ] || user_path=$long_path
+  "$wine" reg add "$user_environment" /v PATH /t REG_EXPAND_SZ /d "$user_path" /f > /dev/null
   arguments=(/S)
   if [ "$mode" = all ]; then
     arguments+=(/ALLUSERS)
@@ -166,12 +172,16 @@ while IFS='|' read -r -u 3 name mode folder; do
     fail "$name: .csv files do not offer listtrim"
 
   # The folder after the entries there before, and "listtrim" found in cmd.
-  [ "$(value "$environment" PATH)" = "$path_before;$folder" ] ||
-    fail "$name: PATH is \"$(value "$environment" PATH)\", not \"$path_before;$folder\""
+  path_after=${path_after//<old>/$path_before}
+  path_after=${path_after//<dir>/$folder}
+  [ "$(value "$environment" PATH)" = "$path_after" ] ||
+    fail "$name: PATH is \"$(value "$environment" PATH)\", not \"$path_after\""
   [ "$(type_of "$environment" PATH)" = REG_EXPAND_SZ ] || fail "$name: PATH lost its type"
-  [ "$(cd "$work" && "$wine" cmd /c 'listtrim --version' | tr -d '\r')" = \
-    "$("$wine" "$unix_folder/listtrim.com" --version | tr -d '\r')" ] ||
-    fail "$name: \"listtrim\" in cmd does not run the installed program"
+  if [ "$path_after" != "$path_before" ]; then
+    [ "$(cd "$work" && "$wine" cmd /c 'listtrim --version' | tr -d '\r')" = \
+      "$("$wine" "$unix_folder/listtrim.com" --version | tr -d '\r')" ] ||
+      fail "$name: \"listtrim\" in cmd does not run the installed program"
+  fi
 
   uninstall "$unix_folder" || fail "$name: the uninstaller failed"
   left=yes
@@ -188,9 +198,10 @@ while IFS='|' read -r -u 3 name mode folder; do
     fail "$name: the uninstaller left something behind"
   fi
 done 3<<'ROWS'
-for the current user|user|
-for the current user, elsewhere|user|C:\listtrim Test ä
-for all users|all|
+for the current user|user||C:\Werkzeuge;%USERPROFILE%\bin|<old>;<dir>
+for the current user, elsewhere, after a PATH ending in ;|user|C:\listtrim Test ä|C:\Werkzeuge;|<old><dir>;
+for the current user, with a PATH too long to change|user||LONG|<old>
+for all users|all||C:\Werkzeuge|<old>;<dir>
 ROWS
 echo "installer: installs for the current user without rights, for all users with /ALLUSERS," \
   "and uninstalls, leaving nothing behind"
