@@ -148,6 +148,10 @@ while IFS='|' read -r -u 3 name mode folder user_path path_after; do
     [ -f "$unix_folder/$file" ] || fail "$name: $file was not installed in $folder"
   done
   [ ! -e "$unix_folder/README.md" ] || fail "$name: the developers' README was installed"
+  # The guide as Notepad reads it: UTF-8 known by its byte order mark, CR LF.
+  [ "$(head -c 3 "$unix_folder/LIESMICH.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$name: the guide has no byte order mark"
+  ! grep -qv $'\r$' "$unix_folder/LIESMICH.txt" || fail "$name: a line of the guide lacks its CR"
   grep -aq 'requestedExecutionLevel level="asInvoker"' "$unix_folder/uninstall.exe" ||
     fail "$name: the uninstaller asks for administrator rights"
   [ -f "$(unix_path "$menu")/Listen kürzen.lnk" ] || fail "$name: no start-menu entry in $menu"
