@@ -289,7 +289,8 @@ Function ModePageShow
   ${NSD_CreateRadioButton} 10u 28u -10u 12u "Nur für mich ($1) – empfohlen"
   Pop $1
   ${NSD_CreateLabel} 23u 41u -23u 20u \
-    "In Ihren Ordner für Programme, mit den Einträgen nur für Sie. Administratorrechte sind nicht nötig."
+    "In Ihren Ordner für Programme, mit den Einträgen nur für Sie. \
+      Administratorrechte sind nicht nötig."
   Pop $0
   ${NSD_CreateRadioButton} 10u 68u -10u 12u "Für alle Benutzer dieses Computers"
   Pop $ModePage.AllUsers

@@ -96,7 +96,8 @@ windows --help > windows.out 2> windows.err
 [ ! -s windows.err ] || fail "help: a message on standard error"
 tr -d '\r' < windows.out > help.txt
 head -n 3 help.txt | cmp -s - <(head -n 3 linux.out) || fail "help: another call than on Linux"
-grep -e '^  -' help.txt | cmp -s - <(grep -e '^  -' linux.out) || fail "help: other options than on Linux"
+grep -e '^  -' help.txt | cmp -s - <(grep -e '^  -' linux.out) ||
+  fail "help: other options than on Linux"
 for word in FIFO /dev '<(' SIGPIPE ./- 'grafische Oberfläche'; do
   ! grep -qF -e "$word" help.txt || fail "help: names \"$word\", which Windows lacks"
 done

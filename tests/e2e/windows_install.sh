@@ -163,17 +163,19 @@ while IFS='|' read -r -u 3 name mode folder user_path path_after; do
                                             tr -d '\r' | sed 's/^listtrim //')" ] ||
     fail "$name: the installed programs show version \"$(value "$entry" DisplayVersion)\""
   [ -n "$(value "$entry" Publisher)" ] || fail "$name: no publisher"
-  [ "$(value "$entry" InstallLocation)" = "$folder" ] || fail "$name: the entry names another folder"
+  [ "$(value "$entry" InstallLocation)" = "$folder" ] ||
+    fail "$name: the entry names another folder"
   # The size in KiB of what was installed, within a percent.
   size=$(($(value "$entry" EstimatedSize)))
   bytes=$(find "$unix_folder" -type f -printf '%s\n' | awk '{ sum += $1 } END { print sum }')
-  if [ $((size * 1024 * 100)) -lt $((bytes * 99)) ] || [ $((size * 1024 * 100)) -gt $((bytes * 101)) ]; then
+  if [ $((size * 1024 * 100)) -lt $((bytes * 99)) ] ||
+     [ $((size * 1024 * 100)) -gt $((bytes * 101)) ]; then
     fail "$name: the installed programs give $size KiB for $bytes bytes"
   fi
   [ "$(value "$root\\Software\\Classes\\listtrim.csv\\shell\\open\\command" "")" = \
     "\"$folder\\listtrim.exe\" \"%1\"" ] || fail "$name: \"Öffnen mit\" starts another program"
-  "$wine" reg query "$root\\Software\\Classes\\.csv\\OpenWithProgids" /v listtrim.csv > /dev/null 2>&1 ||
-    fail "$name: .csv files do not offer listtrim"
+  "$wine" reg query "$root\\Software\\Classes\\.csv\\OpenWithProgids" /v listtrim.csv \
+    > /dev/null 2>&1 || fail "$name: .csv files do not offer listtrim"
 
   # The folder after the entries there before, and "listtrim" found in cmd.
   path_after=${path_after//<old>/$path_before}
