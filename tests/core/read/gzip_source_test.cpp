@@ -86,6 +86,8 @@ TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
       {"gzip of a large list, best", Gzipped(big, 9), big, true},
       {"members one after another", Gzipped(list) + Gzipped("") + Gzipped(big, 1), list + big,
        true},
+      {"members whose headers hold every field", Gzipped(list, 6, true) + Gzipped(big, 1, true),
+       list + big, true},
       {"gzip of a gzip file: inflated once", Gzipped(Gzipped(list)), Gzipped(list), true},
   };
   for (const Case& c : cases) {
@@ -147,7 +149,11 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   };
   std::vector<Case> cases;
   for (const bool ended : {false, true}) {
-    const std::string file = Gzipped(ended ? list + "\x1a" + List(400) : list);
+    const std::string text = ended ? list + "\x1a" + List(400) : list;
+    const std::string file = Gzipped(text);
+    // A header with every field: the file name begins after the extra field.
+    const std::string fields = Gzipped(text, 6, true);
+    const std::size_t name = 12 + testing_support::kGzipExtraBytes;
     const std::vector<Case> rows = {
         {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
         {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
@@ -156,10 +162,17 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
         {"cut in a second member", file + Gzipped(second).substr(0, 20), io_code::kReadPastEnd,
          true},
         {"cut after a second member's first byte", file + "\x1f", io_code::kReadPastEnd, true},
+        {"cut in the header's file name", fields.substr(0, name + 10), io_code::kReadPastEnd,
+         false},
         {"header flags no gzip has", changed(file, 3, '\xe0'), io_code::kReadFault, false},
+        {"the header's check sum wrong", changed(fields, name + 10, '\x01'), io_code::kReadFault,
+         false},
         {"a byte of the data changed", changed(file, file.size() / 3, '\x10'), io_code::kReadFault,
          false, true},
         {"check sum wrong", changed(file, file.size() - 8, '\x01'), io_code::kReadFault, true},
+        {"check sum wrong, cut in the length after it",
+         changed(file, file.size() - 8, '\x01').substr(0, file.size() - 2), io_code::kReadFault,
+         true},
         {"length wrong", changed(file, file.size() - 1, '\x01'), io_code::kReadFault, true},
         {"text after the last member", file + "x;y\r\n", io_code::kReadFault, true},
         {"one byte after the last member", file + "x", io_code::kReadFault, true},
