@@ -27,17 +27,11 @@ options=(
 )
 compiler=$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)
 assembler=$(nasm -v)
-key=$( { echo "$version"; echo "$compiler"; echo "$assembler"; printf '%s\n' "${options[@]}"; } |
-      sha256sum | cut -c1-12)
-cache=${LISTTRIM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/listtrim}
-prefix=$cache/isal-windows-$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+# shellcheck source=windows/from-debian.sh
+. "$top/windows/from-debian.sh"
+cached_build isal "$version" "$compiler" "$assembler" "${options[@]}"
 
-work=$cache/isal-windows-build-$key
-"$top/windows/debian-source.sh" "isal=$version" "$work"
+debian_source "isal=$version" "$work"
 if ! make -C "$work/source" "${options[@]}" -j"$(nproc)" lib > "$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log" >&2
   exit 1

@@ -28,20 +28,13 @@ options=(
   -DFEATURE_xml=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
-key=$( { echo "$version"; echo "$compiler"; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c1-12)
-cache=${LISTTRIM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/listtrim}
-prefix=$cache/qt-windows-$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+# shellcheck source=windows/from-debian.sh
+. "$top/windows/from-debian.sh"
+cached_build qt "$version" "$compiler" "${options[@]}"
 
-work=$cache/qt-windows-build-$key
 mkdir -p "$work"
 cd "$work"
-
-# Debian's source package.
-"$top/windows/debian-source.sh" "qt6-base=$version" "$work"
+debian_source "qt6-base=$version" "$work"
 
 cmake -S source -B build -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
