@@ -24,19 +24,12 @@ constexpr unsigned char kReservedFlags = 0xe0;
 // and the flags.
 constexpr std::size_t kMemberStart = kGzipMagicBytes + 1;
 
-}  // namespace
-
-bool LooksGzipped(std::string_view head) {
-  return head.size() >= kGzipMagicBytes &&
-         std::memcmp(head.data(), kGzipMagic, kGzipMagicBytes) == 0;
-}
-
 // ISA-L's inflate, one member at a time: its header read with a header
 // record of ours that lasts from one call to the next (ISA-L's own reading of
 // it within isal_inflate() starts that record afresh at each call, and loses
 // which fields follow where a header comes in pieces), then its deflate data
 // with the check sum and length of its trailer, which ISA-L verifies.
-struct GzipSource::Inflater {
+struct Inflater {
   Inflater() {
     isal_inflate_init(&state);
     state.crc_flag = ISAL_GZIP_NO_HDR_VER;
@@ -97,21 +90,40 @@ struct GzipSource::Inflater {
   bool damaged = false;   // a member did not inflate, or bytes after one begin none
 };
 
-GzipSource::GzipSource(ByteSource& source) : source_(source) {}
+// The text of a gzip file, member after member, inflated on the calling
+// thread.
+class GzipMembers final : public ByteSource {
+ public:
+  explicit GzipMembers(ByteSource& source) : source_(source), input_(kReadSize) {}
 
-GzipSource::~GzipSource() = default;
+  std::size_t Read(char* buffer, std::size_t size) override;
+  void Close() override { source_.Close(); }
+  // The source's bytes used so far.
+  std::uint64_t SizeDone(std::uint64_t /*given*/) const override { return read_ - (to_ - from_); }
 
-std::uint64_t GzipSource::SizeDone(std::uint64_t given) const {
-  if (mode_ == Mode::kUndecided) return given;
-  return read_ - (to_ - from_);
-}
+ private:
+  // Reads more of the source into `input_`; false at its end.
+  bool Refill();
+  // Whether the input from `from_` on begins as a member does, reading more
+  // where it holds fewer bytes than the magic; at the source's end, whether
+  // the bytes left begin as one.
+  bool MemberBegins();
+  // Whether there is input left to inflate, reading more where none is.
+  // At the source's end or failure: false once text was given in this
+  // Read(), else the failure, "read past the end" inside a member, or false.
+  bool MoreInput(bool textGiven);
 
-std::size_t GzipSource::Read(char* buffer, std::size_t size) {
-  if (mode_ == Mode::kUndecided) Decide();
-  return mode_ == Mode::kGzip ? ReadGzip(buffer, size) : ReadPlain(buffer, size);
-}
+  ByteSource& source_;
+  std::vector<char> input_;     // bytes read from the source and not yet used
+  std::size_t from_ = 0;        // where the unused bytes of `input_` begin
+  std::size_t to_ = 0;          // and end
+  std::uint64_t read_ = 0;      // bytes read from the source
+  bool sourceEnded_ = false;    // its Read() gave 0
+  std::exception_ptr failure_;  // a failed read of the source, for after the bytes before it
+  Inflater inflater_;
+};
 
-bool GzipSource::Refill() {
+bool GzipMembers::Refill() {
   if (sourceEnded_ || failure_) return false;
   std::size_t n = 0;
   try {
@@ -130,51 +142,20 @@ bool GzipSource::Refill() {
   return true;
 }
 
-void GzipSource::Decide() {
-  input_.resize(kReadSize);
-  while (to_ < kGzipMagicBytes && Refill()) {
-  }
-  if (LooksGzipped(std::string_view(input_.data(), to_))) {
-    inflater_ = std::make_unique<Inflater>();
-    mode_ = Mode::kGzip;
-  } else {
-    mode_ = Mode::kPlain;
-  }
-}
-
-std::size_t GzipSource::ReadPlain(char* buffer, std::size_t size) {
-  if (from_ < to_) {
-    const std::size_t n = std::min(size, to_ - from_);
-    std::memcpy(buffer, input_.data() + from_, n);
-    from_ += n;
-    if (from_ == to_) {
-      from_ = to_ = 0;
-      std::vector<char>().swap(input_);
-    }
-    return n;
-  }
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  if (sourceEnded_) return 0;
-  const std::size_t n = source_.Read(buffer, size);
-  read_ += n;
-  sourceEnded_ = n == 0;
-  return n;
-}
-
-bool GzipSource::MoreInput(bool textGiven) {
+bool GzipMembers::MoreInput(bool textGiven) {
   if (from_ < to_) return true;
   from_ = to_ = 0;
   if (Refill()) return true;
   // The text before an end or a failure goes out first.
   if (textGiven) return false;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  if (inflater_->inMember) {
-    throw EInOutError(inflater_->CheckSumWrong() ? io_code::kReadFault : io_code::kReadPastEnd);
+  if (inflater_.inMember) {
+    throw EInOutError(inflater_.CheckSumWrong() ? io_code::kReadFault : io_code::kReadPastEnd);
   }
   return false;
 }
 
-bool GzipSource::MemberBegins() {
+bool GzipMembers::MemberBegins() {
   if (to_ - from_ < kMemberStart) {
     // The rest to the front, for the next bytes to follow it.
     std::memmove(input_.data(), input_.data() + from_, to_ - from_);
@@ -193,8 +174,8 @@ bool GzipSource::MemberBegins() {
           (static_cast<unsigned char>(start[kGzipMagicBytes]) & kReservedFlags) == 0);
 }
 
-std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
-  Inflater& inflater = *inflater_;
+std::size_t GzipMembers::Read(char* buffer, std::size_t size) {
+  Inflater& inflater = inflater_;
   if (inflater.damaged) throw EInOutError(io_code::kReadFault);
   std::size_t given = 0;
   while (given < size) {
@@ -225,6 +206,73 @@ std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
     }
   }
   return given;
+}
+
+}  // namespace
+
+bool LooksGzipped(std::string_view head) {
+  return head.size() >= kGzipMagicBytes &&
+         std::memcmp(head.data(), kGzipMagic, kGzipMagicBytes) == 0;
+}
+
+GzipSource::GzipSource(ByteSource& source) : source_(source) {}
+
+GzipSource::~GzipSource() = default;
+
+std::uint64_t GzipSource::SizeDone(std::uint64_t given) const {
+  if (mode_ == Mode::kUndecided) return given;
+  if (mode_ == Mode::kGzip) return inflated_->SizeDone(given);
+  return read_ - (to_ - from_);
+}
+
+std::size_t GzipSource::Read(char* buffer, std::size_t size) {
+  if (mode_ == Mode::kUndecided) Decide();
+  return mode_ == Mode::kGzip ? inflated_->Read(buffer, size) : ReadPlain(buffer, size);
+}
+
+void GzipSource::Decide() {
+  head_.resize(kReadSize);
+  // Until the magic's bytes are there, or the source ends or fails: then it
+  // is taken as a plain text, its failure after the bytes before it.
+  while (to_ < kGzipMagicBytes && !sourceEnded_ && !failure_) {
+    try {
+      const std::size_t n = source_.Read(head_.data() + to_, head_.size() - to_);
+      sourceEnded_ = n == 0;
+      to_ += n;
+      read_ += n;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  const std::string_view head(head_.data(), to_);
+  if (LooksGzipped(head)) {
+    inflated_ = std::make_unique<ReadAhead>(
+        source_, head, [](ByteSource& input) { return std::make_unique<GzipMembers>(input); });
+    std::vector<char>().swap(head_);
+    from_ = to_ = 0;
+    mode_ = Mode::kGzip;
+  } else {
+    mode_ = Mode::kPlain;
+  }
+}
+
+std::size_t GzipSource::ReadPlain(char* buffer, std::size_t size) {
+  if (from_ < to_) {
+    const std::size_t n = std::min(size, to_ - from_);
+    std::memcpy(buffer, head_.data() + from_, n);
+    from_ += n;
+    if (from_ == to_) {
+      from_ = to_ = 0;
+      std::vector<char>().swap(head_);
+    }
+    return n;
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (sourceEnded_) return 0;
+  const std::size_t n = source_.Read(buffer, size);
+  read_ += n;
+  sourceEnded_ = n == 0;
+  return n;
 }
 
 }  // namespace listtrim

@@ -45,7 +45,7 @@ std::string List(int lines) {
 
 // What reads of `ask` bytes at a time get from a GzipSource over `file`,
 // handed out in `pieces`, and the code of the failure that ended them (0 at
-// the end).
+// the end), which a read after it meets again.
 std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::size_t> pieces,
                                     std::size_t ask) {
   FakeSource source(file, std::move(pieces));
@@ -58,6 +58,8 @@ std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::si
       got.append(buffer.data(), n);
     }
   } catch (const EInOutError& e) {
+    EXPECT_EQ(ErrorText([&] { static_cast<void>(text.Read(buffer.data(), buffer.size())); }),
+              ErrorText([&] { throw e; }));
     return {got, e.ErrorCode()};
   }
   return {got, 0};
@@ -200,12 +202,17 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   }
 }
 
-// The source's own failure comes after the text read before it.
+// The source's own failure comes after the text read before it: at least
+// what the file cut two of the source's reads before the failing one gives.
+// The first read of a few bytes tells a gzip file, so that the failure comes
+// while it is inflated, as well as while its first bytes are read.
 TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
   const std::string list = List(3000);
   const std::string file = Gzipped(list);
-  for (const std::size_t failAt : {std::size_t{1}, std::size_t{10}, file.size() / 2}) {
-    FakeSource source(file, {}, failAt);
+  constexpr std::size_t kPiece = 4096;  // the source's reads
+  for (const std::size_t failAt :
+       {std::size_t{1}, std::size_t{10}, file.size() / 2, file.size() - 2}) {
+    FakeSource source(file, {kPiece}, failAt);
     GzipSource text(source);
     std::string got;
     std::vector<char> buffer(4096);
@@ -216,6 +223,10 @@ TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
               }),
               "E/A-Fehler 30");
     EXPECT_TRUE(list.compare(0, got.size(), got) == 0) << failAt;
+    if (failAt > 2 * kPiece) {
+      const std::string before = ReadAll(file.substr(0, failAt - 2 * kPiece), {}, 4096).first;
+      EXPECT_GE(got.size(), before.size()) << failAt;
+    }
   }
 }
 
