@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "core/os/errors.h"
+#include "core/read/read_ahead.h"
 
 namespace listtrim {
 namespace {
@@ -94,7 +96,12 @@ struct Inflater {
 // thread.
 class GzipMembers final : public ByteSource {
  public:
-  explicit GzipMembers(ByteSource& source) : source_(source), input_(kReadSize) {}
+  // `first`: the source's first bytes, which were read already.
+  GzipMembers(ByteSource& source, std::string_view first)
+      : source_(source), input_(std::max(kReadSize, first.size())) {
+    std::memcpy(input_.data(), first.data(), first.size());
+    to_ = read_ = first.size();
+  }
 
   std::size_t Read(char* buffer, std::size_t size) override;
   void Close() override { source_.Close(); }
@@ -246,8 +253,14 @@ void GzipSource::Decide() {
   }
   const std::string_view head(head_.data(), to_);
   if (LooksGzipped(head)) {
-    inflated_ = std::make_unique<ReadAhead>(
-        source_, head, [](ByteSource& input) { return std::make_unique<GzipMembers>(input); });
+    try {
+      inflated_ = std::make_unique<ReadAhead>(source_, [head](ByteSource& input) {
+        return std::make_unique<GzipMembers>(input, head);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: inflated on this one.
+      inflated_ = std::make_unique<GzipMembers>(source_, head);
+    }
     std::vector<char>().swap(head_);
     from_ = to_ = 0;
     mode_ = Mode::kGzip;

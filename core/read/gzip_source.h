@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/read/read_ahead.h"
 #include "core/read/text_file.h"
 
 namespace listtrim {
@@ -41,7 +40,8 @@ inline constexpr std::size_t kGzipMagicBytes = 3;
 // of the source takes 256 KiB, as the block reader's do; after those bytes
 // a plain source is read in the pieces the reader asks for. A gzip file is
 // inflated on a thread of its own a few pieces ahead (ReadAhead), while only
-// the calling thread reads the source.
+// the calling thread reads the source; where no thread is to be had, on the
+// calling thread, with the same text and failures.
 class GzipSource final : public ByteSource {
  public:
   explicit GzipSource(ByteSource& source);
@@ -74,7 +74,7 @@ class GzipSource final : public ByteSource {
   std::uint64_t read_ = 0;      // bytes read from the source
   bool sourceEnded_ = false;    // its Read() gave 0
   std::exception_ptr failure_;  // a failed read of the source, for after the bytes before it
-  std::unique_ptr<ReadAhead> inflated_;  // a gzip file's text
+  std::unique_ptr<ByteSource> inflated_;  // a gzip file's text
 };
 
 }  // namespace listtrim

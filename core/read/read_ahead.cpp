@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/os/system_calls.h"
+
 namespace listtrim {
 namespace {
 
@@ -32,19 +34,12 @@ class ReadAhead::Input final : public ByteSource {
   ReadAhead& ahead_;
 };
 
-ReadAhead::ReadAhead(ByteSource& source, std::string_view first, const Reader& reader)
-    : source_(source) {
-  if (!first.empty()) {
-    Piece piece;
-    piece.bytes.assign(first.begin(), first.end());
-    piece.to = first.size();
-    inputs_.push_back(std::move(piece));
-  }
+ReadAhead::ReadAhead(ByteSource& source, const Reader& reader) : source_(source) {
   // Made here, on the caller's thread, so that a failure to make it is the
   // caller's; the worker only reads through it.
   input_ = std::make_unique<Input>(*this);
   reader_ = reader(*input_);
-  worker_ = std::thread([this] { Work(); });
+  worker_ = os::Calls().startThread([this] { Work(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -68,11 +63,11 @@ std::vector<char> ReadAhead::Spare(std::vector<std::vector<char>>& spares) {
 void ReadAhead::Work() {
   for (;;) {
     Text text;
-    {
-      const std::lock_guard lock(mutex_);
-      text.piece.bytes = Spare(spareTexts_);
-    }
     try {
+      {
+        const std::lock_guard lock(mutex_);
+        text.piece.bytes = Spare(spareTexts_);
+      }
       text.piece.to = reader_->Read(text.piece.bytes.data(), text.piece.bytes.size());
     } catch (const Stopped&) {
       return;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,21 +17,23 @@ namespace listtrim {
 
 // The text that a reader makes of a source (an inflate: GzipSource's), made
 // on a thread of its own a few pieces ahead of the caller, so that the two
-// work at once. Only the caller's thread reads the source: in Read(), as the
-// reader needs its bytes, a piece of 256 KiB at a time and at most two pieces
-// ahead, so that a read that waits on a pipe still ends on a signal as the
-// caller's own read does. The reader reads them through the source it is
-// made over, on its thread; what it gives goes to the caller in pieces of at
-// most 256 KiB, at most three ahead. The caller gets exactly the bytes and
-// failures the reader gives, in their order: a failure after the text before
-// it, and again at every Read() after it; and the source's own failure
-// reaches the reader as its read's, where the reader's read would have met it.
+// work at once. Only the caller's thread reads the source, in Read(): a piece
+// of 256 KiB at a time, read whole unless the source ends or fails first, at
+// most two pieces ahead of the reader, so that a read that waits on a pipe
+// still ends on a signal as the caller's own read does. The reader reads
+// those pieces through the source it is made over, on its thread; what it
+// gives goes to the caller in pieces of at most 256 KiB, at most three
+// ahead. The caller gets exactly the bytes and failures the reader gives, in
+// their order: a failure after the text before it, and again at every Read()
+// after it; the source's own failure reaches the reader as its read's, after
+// the bytes read before it.
 class ReadAhead final : public ByteSource {
  public:
   using Reader = std::function<std::unique_ptr<ByteSource>(ByteSource& input)>;
 
-  // `first`: the source's first bytes, which the caller read already.
-  ReadAhead(ByteSource& source, std::string_view first, const Reader& reader);
+  // Throws std::system_error where no thread is to be had (os::SystemCalls's
+  // startThread).
+  ReadAhead(ByteSource& source, const Reader& reader);
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;

@@ -16,6 +16,7 @@
 #include "core/steps/list_stream.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/few_threads.h"
 #include "tests/support/gzip_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::FewThreads;
 using testing_support::Gzipped;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
@@ -67,6 +69,9 @@ std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::si
 
 const std::vector<std::vector<std::size_t>> kPieces = {{}, {1}, {3, 1, 70000}};
 const std::vector<std::size_t> kAsks = {std::size_t{256} << 10, 5};
+// Inflated ahead on a thread of its own (every thread start granted), and on
+// the calling thread where no thread is to be had (none granted).
+const std::vector<int> kThreadStarts = {-1, 0};
 
 TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
   const std::string list = List(40);
@@ -93,13 +98,16 @@ TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
       {"gzip of a gzip file: inflated once", Gzipped(Gzipped(list)), Gzipped(list), true},
   };
   for (const Case& c : cases) {
-    for (const auto& pieces : kPieces) {
-      for (const std::size_t ask : kAsks) {
-        SCOPED_TRACE(testing::Message()
-                     << c.name << ", pieces " << pieces.size() << ", reads of " << ask);
-        const auto [got, code] = ReadAll(c.file, pieces, ask);
-        EXPECT_EQ(code, 0);
-        EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
+    for (const int threads : kThreadStarts) {
+      const FewThreads few(threads);
+      for (const auto& pieces : kPieces) {
+        for (const std::size_t ask : kAsks) {
+          SCOPED_TRACE(testing::Message() << c.name << ", threads " << threads << ", pieces "
+                                          << pieces.size() << ", reads of " << ask);
+          const auto [got, code] = ReadAll(c.file, pieces, ask);
+          EXPECT_EQ(code, 0);
+          EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
+        }
       }
     }
     FakeSource source(c.file);
@@ -191,13 +199,18 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
     }
   }
   for (const Case& c : cases) {
-    for (const auto& pieces : kPieces) {
-      SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
-      const auto [got, code] = ReadLines(c.file, pieces);
-      EXPECT_EQ(code, c.code);
-      EXPECT_TRUE(c.garbled || (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
-          << "not the text's start";
-      EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
+    for (const int threads : kThreadStarts) {
+      const FewThreads few(threads);
+      for (const auto& pieces : kPieces) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", threads " << threads << ", pieces " << pieces.size());
+        const auto [got, code] = ReadLines(c.file, pieces);
+        EXPECT_EQ(code, c.code);
+        EXPECT_TRUE(c.garbled ||
+                    (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
+            << "not the text's start";
+        EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
+      }
     }
   }
 }
@@ -210,8 +223,12 @@ TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
   const std::string list = List(3000);
   const std::string file = Gzipped(list);
   constexpr std::size_t kPiece = 4096;  // the source's reads
-  for (const std::size_t failAt :
-       {std::size_t{1}, std::size_t{10}, file.size() / 2, file.size() - 2}) {
+  for (const auto& [failAt, threads] : {std::pair{std::size_t{1}, -1},
+                                        {std::size_t{10}, -1},
+                                        {file.size() / 2, -1},
+                                        {file.size() - 2, -1},
+                                        {file.size() / 2, 0}}) {
+    const FewThreads few(threads);
     FakeSource source(file, {kPiece}, failAt);
     GzipSource text(source);
     std::string got;
