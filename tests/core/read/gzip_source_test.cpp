@@ -69,9 +69,20 @@ std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::si
 
 const std::vector<std::vector<std::size_t>> kPieces = {{}, {1}, {3, 1, 70000}};
 const std::vector<std::size_t> kAsks = {std::size_t{256} << 10, 5};
-// Inflated ahead on a thread of its own (every thread start granted), and on
-// the calling thread where no thread is to be had (none granted).
-const std::vector<int> kThreadStarts = {-1, 0};
+
+// Runs `check` with the source's bytes handed out in each of kPieces' ways,
+// and each inflated ahead on a thread of its own (every thread start
+// granted) and on the calling thread where no thread is to be had (none).
+template <typename Check>
+void EachWay(const Check& check) {
+  for (const int threads : {-1, 0}) {
+    const FewThreads few(threads);
+    for (const auto& pieces : kPieces) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << ", pieces " << pieces.size());
+      check(pieces);
+    }
+  }
+}
 
 TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
   const std::string list = List(40);
@@ -98,18 +109,14 @@ TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
       {"gzip of a gzip file: inflated once", Gzipped(Gzipped(list)), Gzipped(list), true},
   };
   for (const Case& c : cases) {
-    for (const int threads : kThreadStarts) {
-      const FewThreads few(threads);
-      for (const auto& pieces : kPieces) {
-        for (const std::size_t ask : kAsks) {
-          SCOPED_TRACE(testing::Message() << c.name << ", threads " << threads << ", pieces "
-                                          << pieces.size() << ", reads of " << ask);
-          const auto [got, code] = ReadAll(c.file, pieces, ask);
-          EXPECT_EQ(code, 0);
-          EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
-        }
+    EachWay([&](const std::vector<std::size_t>& pieces) {
+      for (const std::size_t ask : kAsks) {
+        SCOPED_TRACE(testing::Message() << c.name << ", reads of " << ask);
+        const auto [got, code] = ReadAll(c.file, pieces, ask);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
       }
-    }
+    });
     FakeSource source(c.file);
     GzipSource text(source);
     char byte = 0;
@@ -199,19 +206,14 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
     }
   }
   for (const Case& c : cases) {
-    for (const int threads : kThreadStarts) {
-      const FewThreads few(threads);
-      for (const auto& pieces : kPieces) {
-        SCOPED_TRACE(testing::Message()
-                     << c.name << ", threads " << threads << ", pieces " << pieces.size());
-        const auto [got, code] = ReadLines(c.file, pieces);
-        EXPECT_EQ(code, c.code);
-        EXPECT_TRUE(c.garbled ||
-                    (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
-            << "not the text's start";
-        EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
-      }
-    }
+    EachWay([&](const std::vector<std::size_t>& pieces) {
+      SCOPED_TRACE(c.name);
+      const auto [got, code] = ReadLines(c.file, pieces);
+      EXPECT_EQ(code, c.code);
+      EXPECT_TRUE(c.garbled || (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
+          << "not the text's start";
+      EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
+    });
   }
 }
 
