@@ -50,14 +50,23 @@ user_profile=$(unix_path "$(variable USERPROFILE)")
 machine_folders=("$(unix_path 'C:\Program Files')" "$(unix_path 'C:\Program Files (x86)')"
                  "$(unix_path 'C:\ProgramData')")
 
+# A key as reg exports it, in UTF-8, without the metrics that wine keeps
+# under Software\Wine\Temporary System Parameters whenever a window asks for
+# them: those come and go with wine's own processes, not with an install.
+export_key() {
+  "$wine" reg export "$1" "$(windows_path "$work")\\$2.utf16" /y > /dev/null
+  iconv -f UTF-16 -t UTF-8 "$work/$2.utf16" |
+    awk '/^\[/ { skip = index($0, "\\Software\\Wine\\Temporary System Parameters") > 0 }
+         !skip' > "$work/$2"
+  rm -f "$work/$2.utf16"
+}
 # The registry and the folders an installation may touch: the user's part
 # and the computer's. The user's Temp is left out: the uninstaller runs from
 # a copy of itself there, which it cannot remove, on Windows as here.
 snapshot() {
-  "$wine" reg export HKCU "$(windows_path "$work")\\$1-user.reg" /y > /dev/null
-  "$wine" reg export 'HKLM\Software' "$(windows_path "$work")\\$1-machine.reg" /y > /dev/null
-  "$wine" reg export "$machine_environment" "$(windows_path "$work")\\$1-machine-environment.reg" \
-    /y > /dev/null
+  export_key HKCU "$1-user.reg"
+  export_key 'HKLM\Software' "$1-machine.reg"
+  export_key "$machine_environment" "$1-machine-environment.reg"
   find "$user_profile" -path "$user_profile/Temp" -prune -o -print | sort > "$work/$1-user.files"
   find "${machine_folders[@]}" -print | sort > "$work/$1-machine.files"
 }
@@ -72,10 +81,7 @@ same() {
 differences() {
   local file
   for file in "$work/$1-"*.files; do diff "$file" "$work/$2-${file#"$work/$1-"}" >&2 || true; done
-  for file in "$work/$1-"*.reg; do
-    diff <(iconv -f UTF-16 -t UTF-8 "$file") \
-         <(iconv -f UTF-16 -t UTF-8 "$work/$2-${file#"$work/$1-"}") >&2 || true
-  done
+  for file in "$work/$1-"*.reg; do diff "$file" "$work/$2-${file#"$work/$1-"}" >&2 || true; done
 }
 
 cp "$setup" "$work/setup.exe"
