@@ -46,7 +46,7 @@ struct IntoMemory {
 
 std::string_view LineText(std::string_view piece, std::string& scratch) {
   if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-  if (piece.find('\r') == std::string_view::npos) return piece;
+  if (os::FirstByte(piece.data(), piece.size(), '\r') == nullptr) return piece;
   scratch.assign(piece);
   std::erase(scratch, '\r');
   return scratch;

@@ -1,7 +1,6 @@
 #include "core/read/block_reader.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/list/list_rules.h"
 #include "core/os/last_byte.h"
@@ -15,8 +14,8 @@ constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
 // Where in [data + from, data + to) a 26 begins a line, or null.
 const char* FindEnd(const char* data, std::size_t from, std::size_t to) {
-  while (const void* found = std::memchr(data + from, kEndOfInput, to - from)) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+  while (const char* found = os::FirstByte(data + from, to - from, kEndOfInput)) {
+    const auto at = static_cast<std::size_t>(found - data);
     if (at == 0 || data[at - 1] == kLineFeed) return data + at;
     from = at + 1;
   }

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/list/list_rules.h"
+#include "core/os/last_byte.h"
 #include "core/read/text_file.h"
 
 namespace listtrim {
@@ -32,8 +32,8 @@ void ForEachLine(const LineBlock& block, Take&& take) {
   const char* p = block.input.data();
   const char* const end = p + block.size;
   while (p < end) {
-    const void* feed = std::memchr(p, kLineFeed, static_cast<std::size_t>(end - p));
-    const char* lineEnd = feed ? static_cast<const char*>(feed) : end;
+    const char* feed = os::FirstByte(p, static_cast<std::size_t>(end - p), kLineFeed);
+    const char* lineEnd = feed ? feed : end;
     take(LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr));
     p = feed ? lineEnd + 1 : end;
   }
