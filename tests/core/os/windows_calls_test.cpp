@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "core/list/cell_grid.h"
 #include "core/os/errors.h"
 #include "core/os/system_calls.h"
+#include "core/os/windows/console_events.h"
 #include "core/read/text_file.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
@@ -701,22 +703,48 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
 }
 
 // The child of the test below: started again with LISTTRIM_CONSOLE_TARGET
-// naming a list, in a console of its own, it streams from a pipe that never
-// ends into that list and presses Ctrl+C in its console while the read waits.
-// The guard should end it as Ctrl+C would; it ends with 1 where the stream
-// came back, 4 where no key could be pressed, 5 where the key did nothing.
+// naming a list and LISTTRIM_CONSOLE_EVENT an event, in a console of its
+// own, it streams from a pipe that never ends into that list and, while the
+// read waits, presses Ctrl+C in its console or has the guard told that the
+// console closed, as Windows tells it. The guard should end it as the event
+// would; it ends with 1 where the stream came back, 4 where no key could be
+// pressed, 5 where the event did nothing. Told that the read waits where no
+// cancel reaches it, the guard gives up in time: where the handler returns,
+// the child ends as Windows would end it then, with 6 within 4 seconds, else
+// with 7.
 const bool kConsoleChild = [] {
   wchar_t target[4096] = {};
-  if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0) return false;
+  wchar_t event[64] = {};
+  if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0 ||
+      ::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", event, 64) == 0) {
+    return false;
+  }
+  const std::wstring which = event;
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   if (!::CreatePipe(&read, &write, nullptr, 0)) ::ExitProcess(2);
   const std::string lines = "Kopf;;;;;;;/a/b\r\nx;;;;;;;/c/d\r\n";
   DWORD put = 0;
   ::WriteFile(write, lines.data(), static_cast<DWORD>(lines.size()), &put, nullptr);
-  std::thread presser([] {
+  if (which == L"close, stuck") {
+    // A read that no cancel ends, once the lines are read; for as long as
+    // the child lives.
+    os::CallsForTesting().read = [](os::Handle handle, char* buffer, std::size_t size) {
+      static bool first = true;
+      if (!std::exchange(first, false)) ::Sleep(INFINITE);
+      return os::OwnCalls().read(handle, buffer, size);
+    };
+  }
+  std::thread presser([which] {
     ::Sleep(500);
-    if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) ::ExitProcess(4);
+    if (which == L"Ctrl+C") {
+      if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) ::ExitProcess(4);
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      NoteConsoleEvent(CTRL_CLOSE_EVENT);
+      const bool inTime = std::chrono::steady_clock::now() - start < std::chrono::seconds(4);
+      ::TerminateProcess(::GetCurrentProcess(), inTime ? 6 : 7);
+    }
     ::Sleep(5000);
     ::ExitProcess(5);
   });
@@ -729,36 +757,55 @@ const bool kConsoleChild = [] {
   ::ExitProcess(1);
 }();
 
-// Ctrl+C in the batch mode's console ends a stream that waits for its input
-// at once, as the program would end without a guard (STATUS_CONTROL_C_EXIT),
-// with the earlier list kept and nothing beside it. Ctrl+Break and the console
-// closed take the same way through the guard, but only real Windows shows
-// them: wine presses no Ctrl+Break for a program, and no program can close
-// its console for a test.
-TEST(WindowsSignals, CtrlCLeavesTheEarlierList) {
+// Ctrl+C in the batch mode's console, or the console closed, ends a stream
+// that waits for its input at once, as the program would end without a guard
+// (STATUS_CONTROL_C_EXIT), with the earlier list kept and nothing beside it.
+// Where the save cannot be cleaned up in time, the guard lets the system end
+// the program well before Windows would, the earlier list kept all the same
+// (its new file may be left beside it). Wine presses no Ctrl+Break and sends
+// no event for a closed console, which a program cannot close for a test:
+// the guard is told of that here as Windows would tell it.
+TEST(WindowsSignals, ConsoleEventsLeaveTheEarlierList) {
+  struct Case {
+    const wchar_t* event;
+    DWORD status;
+    bool cleanedUp;
+  };
+  const Case cases[] = {
+      {L"Ctrl+C", static_cast<DWORD>(STATUS_CONTROL_C_EXIT), true},
+      {L"close", static_cast<DWORD>(STATUS_CONTROL_C_EXIT), true},
+      {L"close, stuck", 6, false},
+  };
   wchar_t program[MAX_PATH + 1] = {};
   ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH + 1), 0u);
-  TempFolder folder;
-  const std::string name = Utf8(folder.Path() / "liste.csv");
-  Put(name, kEarlier);
-  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", Wide(name).c_str());
-  std::wstring commandLine = L"core_test --gtest_list_tests";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
-                                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
-  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", nullptr);
-  ASSERT_TRUE(started);
-  EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD status = 0;
-  ::GetExitCodeProcess(child.hProcess, &status);
-  ::TerminateProcess(child.hProcess, 3);
-  ::CloseHandle(child.hThread);
-  ::CloseHandle(child.hProcess);
-  EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-  EXPECT_EQ(Got(name), kEarlier);
-  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(std::filesystem::path(c.event)));
+    TempFolder folder;
+    const std::string name = Utf8(folder.Path() / "liste.csv");
+    Put(name, kEarlier);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", Wide(name).c_str());
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", c.event);
+    std::wstring commandLine = L"core_test --gtest_list_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
+                                          CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", nullptr);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::TerminateProcess(child.hProcess, 3);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(Got(name), kEarlier);
+    if (c.cleanedUp) {
+      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
+    }
+  }
 }
 
 // Pages grow in their reserved range or move to a larger one, with their
