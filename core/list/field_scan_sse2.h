@@ -7,7 +7,7 @@
 
 #include "core/list/field_scan_scalar.h"
 #include "core/list/list_rules.h"
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 
 namespace listtrim::sse2 {
 
@@ -48,7 +48,7 @@ struct FieldScan {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Load16(from));
       return;
     }
-    scalar::FieldScan::CopyField(to, from, length, lineEnd);
+    os::MemCopy(to, from, length);
   }
 
  private:

@@ -1,41 +1,16 @@
 #include "core/list/list_rules.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 
 namespace listtrim {
 namespace {
 
-// memcpy for the short fields of a saved line: moves of fixed size, the last
-// one overlapping, where the compiler's inline memcpy pays a string
-// instruction's start-up for every field.
-void CopyField(char* to, const char* from, std::size_t size) {
-  if (size >= 16) {
-    if (size > 64) {
-      std::memcpy(to, from, size);
-      return;
-    }
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 // The pieces of a saved line, one after another into memory.
 struct IntoMemory {
   void Field(const char* bytes, std::size_t size) {
-    CopyField(to, bytes, size);
+    os::MemCopy(to, bytes, size);
     to += size;
   }
   void Byte(char c) { *to++ = c; }

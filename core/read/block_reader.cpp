@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/list/list_rules.h"
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 
 namespace listtrim {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/list/list_rules.h"
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 #include "core/read/text_file.h"
 
 namespace listtrim {

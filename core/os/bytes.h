@@ -9,10 +9,13 @@
 
 namespace listtrim::os {
 
+// Searching and copying the bytes of lines, fields and rows: the C
+// library's calls where it is glibc, whose calls are fast at any size, and
+// our own elsewhere (Windows, whose C library as wine has it searches a byte
+// at a time and starts every copy with string instructions).
+
 // The first and the last `byte` in [data, data + size), or null; data may be
-// null where size is 0. glibc's memchr and memrchr where the C library is
-// glibc, whose searches read as wide as the processor allows; elsewhere
-// (Windows, whose C library may search a byte at a time) our own, 64 bytes
+// null where size is 0. glibc's memchr and memrchr, else our own, 64 bytes
 // at a time with SSE2.
 
 #if defined(__SSE2__)
@@ -94,6 +97,41 @@ inline const char* LastByte(const char* data, std::size_t size, char byte) {
   }
   return nullptr;
 #endif
+}
+
+// Beyond this many bytes a copy goes through the C library's memcpy: glibc's
+// starts fast at any size; others may pay a string instruction's start-up
+// on every call (Windows' as wine has it does), which only long copies
+// outweigh.
+#if defined(__GLIBC__)
+inline constexpr std::size_t kLongCopy = 64;
+#else
+inline constexpr std::size_t kLongCopy = 512;
+#endif
+
+// memcpy for the many short copies of fields and rows: moves of fixed size,
+// which the compiler makes single instructions, the last one overlapping.
+inline void MemCopy(void* to, const void* from, std::size_t size) {
+  auto* out = static_cast<char*>(to);
+  const auto* in = static_cast<const char*>(from);
+  if (size >= 16) {
+    if (size > kLongCopy) {
+      std::memcpy(out, in, size);
+      return;
+    }
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, in + at, 16);
+    std::memcpy(out + size - 16, in + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + size - 4, in + size - 4, 4);
+  } else if (size > 0) {
+    out[0] = in[0];
+    out[size / 2] = in[size / 2];
+    out[size - 1] = in[size - 1];
+  }
 }
 
 }  // namespace listtrim::os

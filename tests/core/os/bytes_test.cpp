@@ -1,4 +1,4 @@
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<Searches> AllSearches() {
   return all;
 }
 
-TEST(LastByte, FindsTheFirstAndLastOfItsKindOrNone) {
+TEST(Bytes, FindsTheFirstAndLastOfItsKindOrNone) {
   using std::string_view_literals::operator""sv;
   struct Case {
     std::string_view text;
@@ -60,7 +60,7 @@ TEST(LastByte, FindsTheFirstAndLastOfItsKindOrNone) {
 // Every length up to beyond two wide steps, the byte at each place and at
 // two, and none: found where a plain loop finds it, whatever the alignment,
 // and never past the range (the bytes around it are the byte sought too).
-TEST(LastByte, FindsItAtEveryPlaceOfLongerRanges) {
+TEST(Bytes, FindsItAtEveryPlaceOfLongerRanges) {
   for (const Searches& search : AllSearches()) {
     SCOPED_TRACE(search.name);
     for (std::size_t size = 0; size <= 140; ++size) {
@@ -86,6 +86,20 @@ TEST(LastByte, FindsItAtEveryPlaceOfLongerRanges) {
           data[second] = 'x';
         }
       }
+    }
+  }
+}
+
+// Every length up to beyond the longest short copy, from and to every
+// alignment: the bytes arrive as they were, and none beside them changes.
+TEST(Bytes, CopiesEveryLengthExactly) {
+  std::string from(700, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('a' + i % 23);
+  for (std::size_t size = 0; size <= 600; ++size) {
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      std::string to(size + 8, '#');
+      os::MemCopy(to.data() + 4, from.data() + offset, size);
+      ASSERT_EQ(to, "####" + from.substr(offset, size) + "####") << size << " from " << offset;
     }
   }
 }
