@@ -57,35 +57,39 @@ TEST(Bytes, FindsTheFirstAndLastOfItsKindOrNone) {
   EXPECT_EQ(os::LastByte(nullptr, 0, '/'), nullptr);
 }
 
-// Every length up to beyond two wide steps, the byte at each place and at
-// two, and none: found where a plain loop finds it, whatever the alignment,
-// and never past the range (the bytes around it are the byte sought too).
+// A range of `size` bytes `offset` bytes into its buffer, with the byte
+// sought at each place and at two, and nowhere: found where a plain loop
+// finds it, and never past the range (the bytes around it are the byte
+// sought too).
+void CheckEveryPlace(const Searches& search, std::size_t size, std::size_t offset) {
+  std::string buffer(size + 2 * offset + 2, ';');
+  char* data = buffer.data() + offset + 1;
+  std::fill(data, data + size, 'x');
+  const auto check = [&](std::ptrdiff_t first, std::ptrdiff_t last) {
+    const char* foundFirst = search.first(data, size, ';');
+    const char* foundLast = search.last(data, size, ';');
+    ASSERT_EQ(foundFirst ? foundFirst - data : -1, first) << size << " at " << offset;
+    ASSERT_EQ(foundLast ? foundLast - data : -1, last) << size << " at " << offset;
+  };
+  check(-1, -1);
+  for (std::size_t at = 0; at < size; ++at) {
+    data[at] = ';';
+    check(static_cast<std::ptrdiff_t>(at), static_cast<std::ptrdiff_t>(at));
+    const std::size_t second = (at * 7 + 3) % size;
+    data[second] = ';';
+    check(static_cast<std::ptrdiff_t>(std::min(at, second)),
+          static_cast<std::ptrdiff_t>(std::max(at, second)));
+    data[at] = 'x';
+    data[second] = 'x';
+  }
+}
+
+// Every length up to beyond two wide steps, from every alignment.
 TEST(Bytes, FindsItAtEveryPlaceOfLongerRanges) {
   for (const Searches& search : AllSearches()) {
     SCOPED_TRACE(search.name);
     for (std::size_t size = 0; size <= 140; ++size) {
-      for (std::size_t offset = 0; offset < 3; ++offset) {
-        std::string buffer(size + 2 * offset + 2, ';');
-        char* data = buffer.data() + offset + 1;
-        std::fill(data, data + size, 'x');
-        const auto check = [&](std::ptrdiff_t first, std::ptrdiff_t last) {
-          const char* foundFirst = search.first(data, size, ';');
-          const char* foundLast = search.last(data, size, ';');
-          ASSERT_EQ(foundFirst ? foundFirst - data : -1, first) << size << " at " << offset;
-          ASSERT_EQ(foundLast ? foundLast - data : -1, last) << size << " at " << offset;
-        };
-        check(-1, -1);
-        for (std::size_t at = 0; at < size; ++at) {
-          data[at] = ';';
-          check(static_cast<std::ptrdiff_t>(at), static_cast<std::ptrdiff_t>(at));
-          const std::size_t second = (at * 7 + 3) % size;
-          data[second] = ';';
-          check(static_cast<std::ptrdiff_t>(std::min(at, second)),
-                static_cast<std::ptrdiff_t>(std::max(at, second)));
-          data[at] = 'x';
-          data[second] = 'x';
-        }
-      }
+      for (std::size_t offset = 0; offset < 3; ++offset) CheckEveryPlace(search, size, offset);
     }
   }
 }
