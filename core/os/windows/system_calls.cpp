@@ -144,6 +144,14 @@ class SystemName {
 // once; any other cancel is not ours, and the call is made again.
 bool StoppedBySignal() { return SaveSignalCaught() != 0; }
 
+// A handle on a file or folder for its facts alone: reading attributes is
+// no access that another program's sharing refuses.
+HANDLE OpenForFacts(const wchar_t* name, DWORD flags = 0) {
+  return ::CreateFileW(name, FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
 Result<Handle> OpenFolder(const wchar_t* name) {
   // Its name is kept from the start: the folder is not opened where memory
   // for it has run out.
@@ -153,9 +161,7 @@ Result<Handle> OpenFolder(const wchar_t* name) {
   } else if (full.starts_with(LR"(\\?\)")) {
     full = full.substr(4);
   }
-  HANDLE folder = ::CreateFileW(name, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder = OpenForFacts(name);
   if (folder == INVALID_HANDLE_VALUE) return LastError(Call::kOpen);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(folder, &info) ||
@@ -237,9 +243,7 @@ Result<Handle> OpenIfFolder(const wchar_t* name, const SystemError& error) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return error;
   }
-  HANDLE folder = ::CreateFileW(name, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder = OpenForFacts(name);
   if (folder == INVALID_HANDLE_VALUE) return error;
   return HandleOf(folder);
 }
@@ -479,9 +483,7 @@ bool IsSecondName(const wchar_t* name) {
   }
   // The name itself, not what it leads to; reading its attributes fetches
   // nothing from the cloud.
-  HANDLE point = ::CreateFileW(
-      name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE point = OpenForFacts(name, FILE_FLAG_OPEN_REPARSE_POINT);
   if (point == INVALID_HANDLE_VALUE) return true;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   const bool known =
@@ -494,10 +496,7 @@ bool IsSecondName(const wchar_t* name) {
 Result<FileFacts> FactsAt(Handle folder, const char* name, Follow /*follow*/) {
   const SystemName wide(folder, name);
   if (wide.Text() == nullptr) return SystemError{Call::kFactsAt, ERROR_FILENAME_EXCED_RANGE};
-  // Reading attributes is no access that another program's sharing refuses.
-  HANDLE file = ::CreateFileW(wide.Text(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = OpenForFacts(wide.Text());
   if (file == INVALID_HANDLE_VALUE) return LastError(Call::kFactsAt);
   auto facts = Facts(HandleOf(file));
   ::CloseHandle(file);
