@@ -556,28 +556,59 @@ bool HasOwnEntry(PACL list) {
   return false;
 }
 
+// A file's access list, and whether it takes none from its folder.
+class AccessList {
+ public:
+  explicit AccessList(const wchar_t* name)
+      : code_(::GetNamedSecurityInfoW(name, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, &list_, nullptr, &descriptor_)) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    protected_ = code_ == ERROR_SUCCESS &&
+                 ::GetSecurityDescriptorControl(descriptor_, &control, &revision) != 0 &&
+                 (control & SE_DACL_PROTECTED) != 0;
+  }
+  ~AccessList() { ::LocalFree(descriptor_); }
+  AccessList(const AccessList&) = delete;
+  AccessList& operator=(const AccessList&) = delete;
+
+  DWORD Code() const { return code_; }
+  // Null where the file has none (the file system keeps none, or everyone
+  // may do anything).
+  PACL List() const { return list_; }
+  bool Protected() const { return protected_; }
+  bool operator==(const AccessList& other) const {
+    return list_ != nullptr && other.list_ != nullptr && protected_ == other.protected_ &&
+           list_->AclSize == other.list_->AclSize &&
+           std::memcmp(list_, other.list_, list_->AclSize) == 0;
+  }
+
+ private:
+  PACL list_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  DWORD code_;
+  bool protected_ = false;
+};
+
 // Gives `replacement` the access rights of `target`, whose place it takes,
 // where the target has rights of its own (its owner shared it with others,
 // or kept it from them): a new file has only those its folder passes on.
-// Nothing to do where the target has only its folder's, has no access list
-// (a file system without them), or is not there yet. Where the rights cannot
-// be read or given, the rename fails with that reason; refused
-// (ERROR_ACCESS_DENIED), the save writes in place, which keeps them.
+// Nothing to do where the target has only its folder's or the replacement's
+// already, has no access list (a file system without them), or is not there
+// yet. Where the rights cannot be read or given, the rename fails with that
+// reason; refused (ERROR_ACCESS_DENIED), the save writes in place, which
+// keeps them.
 Result<> KeepAccessRights(const wchar_t* target, const wchar_t* replacement) {
-  PACL list = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const DWORD got = ::GetNamedSecurityInfoW(target, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                            nullptr, nullptr, &list, nullptr, &descriptor);
+  const AccessList old(target);
+  const DWORD got = old.Code();
   if (got == ERROR_FILE_NOT_FOUND || got == ERROR_PATH_NOT_FOUND || NoAccessLists(got)) {
     return os::Done{};
   }
   if (got != ERROR_SUCCESS) return SystemError{Call::kRename, static_cast<int>(got)};
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  const bool kept = ::GetSecurityDescriptorControl(descriptor, &control, &revision) != 0 &&
-                    (control & SE_DACL_PROTECTED) != 0;
+  PACL list = old.List();
+  const bool kept = old.Protected();
   DWORD put = ERROR_SUCCESS;
-  if (list != nullptr && (kept || HasOwnEntry(list))) {
+  if (list != nullptr && (kept || HasOwnEntry(list)) && !(AccessList(replacement) == old)) {
     // The folder's entries, where the target takes them, come from the
     // folder again: it is the same folder.
     const SECURITY_INFORMATION what =
@@ -586,7 +617,6 @@ Result<> KeepAccessRights(const wchar_t* target, const wchar_t* replacement) {
     put = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(replacement), SE_FILE_OBJECT, what, nullptr,
                                   nullptr, list, nullptr);
   }
-  ::LocalFree(descriptor);
   if (put != ERROR_SUCCESS && !NoAccessLists(put)) {
     return SystemError{Call::kRename, static_cast<int>(put)};
   }
