@@ -22,12 +22,12 @@ PACKAGES := $(PROGRAM_PACKAGES) $(CHECK_PACKAGES)
 # mingw-w64 and what windows/build-qt.sh needs to build Qt for Windows from
 # Debian's source (ninja, the host's Qt tools), the source of GoogleTest,
 # zlib built for mingw-w64 (linked in), the icon's tools, zip and NSIS; `make windows-test` also
-# wine, a virtual X server with a window manager, xdotool, xprop and
-# ImageMagick.
+# wine, a virtual X server with a window manager, xdotool, xprop,
+# ImageMagick, xmllint and the German locale's source.
 WINDOWS_PACKAGES := mingw-w64 ninja-build googletest libz-mingw-w64-dev librsvg2-bin icoutils \
                     zip nsis
 WINDOWS_CHECK_PACKAGES := wine wine64 xvfb xauth xdotool x11-utils openbox imagemagick \
-                          fonts-dejavu-core
+                          fonts-dejavu-core libxml2-utils locales
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # Every build and ctest run below uses all cores.

@@ -9,8 +9,12 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/os/errors.h"
 #include "core/steps/list_steps.h"
 #include "platform/application.h"
 #include "platform/display_text.h"
@@ -35,6 +39,60 @@ QFont FormFont() {
   font.setPointSize(8);
   return font;
 }
+
+// Where the status line starts, right of the buttons, and the room it keeps
+// at least, its right margin included.
+constexpr int kStatusLeft = 440;
+constexpr int kStatusRoom = 168;
+
+// The path field's designed width, and the least it gives way to.
+constexpr int kFieldWidth = 321;
+constexpr int kShortestField = 80;
+
+// The panel's row as designed while the panel is wide enough for it and the
+// status line's least room; in a narrower panel the path field gives way, and
+// the buttons and the status line move left with its right edge, so that
+// they stay in view down to the narrowest panel, which the window keeps to
+// where the window system lets it.
+class PanelRow : public QObject {
+ public:
+  static constexpr int kNarrowest = kStatusLeft + kStatusRoom - (kFieldWidth - kShortestField);
+
+  PanelRow(QWidget* panel, QLineEdit* field, std::vector<QWidget*> rightOfField, StatusLine* status)
+      : QObject(panel),
+        panel_(panel),
+        field_(field),
+        rightOfField_(std::move(rightOfField)),
+        status_(status) {
+    for (const QWidget* control : rightOfField_) designedLeft_.push_back(control->x());
+    panel->setMinimumWidth(kNarrowest);
+    panel->installEventFilter(this);
+    Arrange();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == panel_ && event->type() == QEvent::Resize) Arrange();
+    return false;
+  }
+
+ private:
+  void Arrange() {
+    const int lacking = std::max(0, kStatusLeft + kStatusRoom - panel_->width());
+    const int shift = std::min(lacking, kFieldWidth - kShortestField);
+    field_->resize(kFieldWidth - shift, field_->height());
+    for (std::size_t i = 0; i < rightOfField_.size(); ++i) {
+      rightOfField_[i]->move(designedLeft_[i] - shift, rightOfField_[i]->y());
+    }
+    status_->SetLeft(kStatusLeft - shift);
+  }
+
+  QWidget* panel_;
+  QLineEdit* field_;
+  std::vector<QWidget*> rightOfField_;
+  std::vector<int> designedLeft_;
+  StatusLine* status_;
+};
 
 // The tooltip names the button's key, Ctrl and its caption; a screen reader
 // keeps the plain hint as the button's description.
@@ -110,6 +168,28 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The I/O code of a file that another program holds open in a way that lets
+// no other program at it as asked (Windows' sharing violation); the error box
+// says only "E/A-Fehler 32.".
+constexpr int kHeldByAnotherProgram = 32;
+
+// Whether the failure being handled is that one.
+bool HeldByAnotherProgram() {
+  try {
+    throw;
+  } catch (const EInOutError& error) {
+    return error.ErrorCode() == kHeldByAnotherProgram;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What the status line says of a file that another program held, and what
+// became of the step: "in einem anderen Programm geöffnet, nicht geladen".
+QString HeldText(const char* outcome) {
+  return QStringLiteral("in einem anderen Programm geöffnet, ") + QString::fromUtf8(outcome);
+}
+
 // The list's lines, its header counted, as the progress dialog counts them.
 QString RowsText(int rows) {
   return rows == 1 ? QStringLiteral("1 Zeile") : German(static_cast<qulonglong>(rows)) + " Zeilen";
@@ -134,7 +214,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   datei = new QLineEdit(QStringLiteral("D:\\projekt\\Tolvak\\Quarndel\\run\\user.csv"), Panel1);
   datei->setObjectName(QStringLiteral("datei"));
   datei->setAccessibleName(QStringLiteral("Pfad der Liste"));
-  datei->setGeometry(25, 10, 321, 21);
+  datei->setGeometry(25, 10, kFieldWidth, 21);
 
   SpeedButton1 = SpeedButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("1"),
                              QStringLiteral("Liste laden"), 350);
@@ -181,10 +261,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 void TForm1::MakeStatusLine() {
   // In the free space right of the buttons, as high as they are.
-  status = new StatusLine(Panel1, 440, 10, 22);
+  status = new StatusLine(Panel1, kStatusLeft, 10, 22);
   status->setObjectName(QStringLiteral("status"));
   status->setAccessibleName(QStringLiteral("Geladene Liste"));
   ShowStatus();
+  // However narrow the window is made, the buttons and the start of the
+  // status line stay in view.
+  new PanelRow(Panel1, datei, {SpeedButton1, SpeedButton2, SpeedButton3}, status);
 }
 
 void TForm1::MakeOpenDialog() {
@@ -254,11 +337,19 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
     throw;
   } catch (...) {
     // A load that read no line (the file is missing, a folder, or cannot be
-    // read) changed no row; one that did replaced the list.
+    // read) changed no row; one that did replaced the list. Where another
+    // program held the file, the status says so, which the error box does
+    // not in words.
+    const bool held = HeldByAnotherProgram();
     if (LookOfList(head) == ListLook::kEmpty) {
-      leftAsItWas(QStringLiteral("nicht geladen, Liste unverändert"));
+      leftAsItWas(held ? HeldText("nicht geladen, Liste unverändert")
+                       : QStringLiteral("nicht geladen, Liste unverändert"));
     } else {
       NewList(name, head);
+      if (held) {
+        notice_ = HeldText("nicht ganz geladen");
+        ShowStatus();
+      }
     }
     throw;
   }
@@ -267,8 +358,11 @@ void TForm1::SpeedButton1Click(QObject* /*Sender*/) {
     return;
   }
   NewList(name, head);
-  // The first save then offers the list's own folder.
-  Save->SetInitialDir(QFileInfo(name).absolutePath());
+  // The first save then offers the list's own folder, and Ctrl+O opens there
+  // while the path field names no folder that exists.
+  const QString listFolder = QFileInfo(name).absolutePath();
+  Save->SetInitialDir(listFolder);
+  Open->SetInitialDir(listFolder);
 }
 
 void TForm1::NewList(const QString& name, const std::string& head) {
@@ -284,7 +378,7 @@ void TForm1::NewList(const QString& name, const std::string& head) {
 
 // "user.csv · 1.000.000 Zeilen · 2 × gekürzt": the file's name, the list's
 // lines (its header counted), and the cuts in it, where there are any; then
-// what looks wrong with the list, and what the last load has to say.
+// what looks wrong with the list, and what the last load or save has to say.
 void TForm1::ShowStatus() {
   QString rest;
   if (listName_.isEmpty() && notice_.isEmpty()) {
@@ -336,9 +430,23 @@ void TForm1::RunHistoryStep(const QString& caption, HistoryStep step) {
 
 void TForm1::SpeedButton3Click(QObject* /*Sender*/) {
   if (!Save->Execute()) return;
-  TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
-                         TStepProgress::Stop::kOffered);
-  SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
+  const QString savedAs = ShownFileName(Save->FileName());
+  notice_.clear();
+  try {
+    TStepProgress progress(this, QStringLiteral("Liste wird gespeichert …"),
+                           TStepProgress::Stop::kOffered);
+    SaveList(liste->Cells(), FileNameBytes(Save->FileName()), &progress);
+  } catch (...) {
+    // The error box says why; where another program held the file, the
+    // status line says so in words.
+    if (HeldByAnotherProgram()) {
+      notice_ = savedAs + QStringLiteral(": ") + HeldText("nicht gespeichert");
+    }
+    ShowStatus();
+    throw;
+  }
+  notice_ = QStringLiteral("gespeichert als ") + savedAs;
+  ShowStatus();
 }
 
 }  // namespace listtrim

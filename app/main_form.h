@@ -21,7 +21,8 @@ namespace listtrim {
 // buttons on a panel along the top, the list grid below. "1" loads the list,
 // "2" cuts its path column, "3" saves it. Ctrl+O picks the list in an open
 // dialog and loads it. Right of the buttons, the status line says which list
-// the grid holds, how many rows and cuts it has, and what looks wrong with it.
+// the grid holds, how many rows and cuts it has, what looks wrong with it, and
+// where it was saved.
 // Ctrl+F opens the find dialog, F3 finds the next match.
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -80,7 +81,9 @@ class TForm1 : public QWidget {
   // first load, and how it looks.
   QString listName_;
   ListLook listLook_ = ListLook::kList;
-  // What the last load that left the grid as it was has to say.
+  // What the last load or save has to say: a load that left the grid as it
+  // was, or one that another program cut short; a save done, or refused
+  // because another program held the file.
   QString notice_;
 };
 

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QtGlobal>
@@ -137,7 +136,8 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
   form.show();
   QCoreApplication::processEvents();
   form.datei->setText(path);
-  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  form.Save->SetRunner(
+      [&](listtrim::FileDialogRequest&) { return std::optional<QString>(target); });
 
   WindowTimes times{};
   // The handlers, through the application's catch.

@@ -3,8 +3,13 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <QMessageBox>
+#endif
 
 #include "core/os/errors.h"
 #include "core/os/progress.h"
@@ -16,12 +21,24 @@ TApplication* Application = nullptr;
 namespace {
 
 // A stop icon, one OK button, modal over the window the user works in.
+#ifdef Q_OS_WIN
+// Windows' own message box, with its sound and its texts.
+void ShowMessageBox(const QString& caption, const QString& text) {
+  const QWidget* active = QApplication::activeWindow();
+  // With no window of the program's active, every window of its thread is
+  // kept from input while the box is up.
+  const HWND owner = active ? reinterpret_cast<HWND>(active->winId()) : nullptr;
+  ::MessageBoxW(owner, text.toStdWString().c_str(), caption.toStdWString().c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+}
+#else
 void ShowMessageBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
+#endif
 
 }  // namespace
 

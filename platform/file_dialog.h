@@ -1,63 +1,67 @@
 #pragma once
 
-#include <QFileDialog>
-#include <QIdentityProxyModel>
-#include <QLocale>
-#include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
+#include <QWidget>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <vector>
 
 namespace listtrim {
 
 // What the program's file dialogs, "Öffnen" and "Speichern unter", have in
-// common: Qt's own dialog, so that its texts come from Qt's German
-// translations; German dates and sizes; name filters; and nothing kept from
-// one run to the next.
+// common: the system's own dialog (Qt's widget dialog with Qt's German texts
+// on Linux, see file_dialog_qt.h; Windows' common dialog on Windows, see
+// file_dialog_windows.h), name filters, and nothing kept from one run to the
+// next.
 
-// The name filters of a file dialog from a filter text of the form
-// "description|patterns|description|patterns...": each pair becomes one
-// entry "description (patterns)".
-QStringList NameFilters(const QString& filter);
+// One of the program's file dialogs, as asked for.
+struct FileDialogRequest {
+  enum class Kind : std::uint8_t { kOpen, kSave };
 
-// The locale a file dialog writes its dates and sizes in: the system's own
-// where it is German (an Austrian or Swiss system keeps its format), German
-// as written in Germany otherwise.
-QLocale DialogLocale(const QLocale& system);
-
-// Qt's file dialog writes its size and date columns in the system's locale,
-// not the program's, so on a system set to English or to plain C the
-// otherwise German dialog shows "447 bytes" and "3 Dec 2026". Given to
-// QFileDialog::setProxyModel(), this model passes everything through and
-// writes only those two columns in DialogLocale(QLocale::system()); nothing
-// else in the program changes its locale.
-class GermanFileDetails : public QIdentityProxyModel {
-  Q_OBJECT
-
- public:
-  explicit GermanFileDetails(QObject* parent = nullptr);
-
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
- private:
-  QLocale locale_;
+  Kind kind = Kind::kOpen;
+  // The window the dialog is modal over.
+  QWidget* owner = nullptr;
+  // Its entries, "description|patterns|description|patterns...".
+  QString filter;
+  // The folder it opens in; once it is gone, the one it showed last.
+  QString folder;
+  // The name it offers in that folder; empty for none.
+  QString fileName;
 };
 
-// One of the program's file dialogs, modal over `owner`, with the entries of
-// `filter` (see NameFilters). Qt's file dialog reads its history, its last
-// folder and its view from the user's configuration when it is made, and
-// writes them back when it goes (QtProject.conf); from here on it finds
-// nothing there and writes nothing, in the whole program. The program's
-// dialogs keep their last folder for the run only, in their own objects.
-std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const QString& filter);
+// The entries of a filter text of the form
+// "description|patterns|description|patterns...", one for each pair.
+struct FilterEntry {
+  QString description;
+  QString patterns;
+  bool operator==(const FilterEntry&) const = default;
+};
+std::vector<FilterEntry> FilterEntries(const QString& filter);
 
-// Shows a prepared dialog modally; the chosen file name, or nothing when the
-// user cancels. Tests put another in its place, which answers the dialog
-// without a modal dialog blocking them.
-using FileDialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
-std::optional<QString> RunFileDialog(QFileDialog& dialog);
+// Whether `name` names a folder, or a file that is no folder, as the system
+// finds it: asked through the core's calls, which take a name that is no
+// UTF-8 as its bytes and give Windows every name in UTF-16.
+bool IsFolder(const QString& name);
+bool IsFile(const QString& name);
+
+// The folder of the file `name` names, made absolute; empty for an empty
+// name or a bare one, which names no folder of its own.
+QString FolderOf(const QString& name);
+// The name within its folder.
+QString BaseNameOf(const QString& name);
+
+// Where a dialog opens when nothing else names a folder: the working folder;
+// on Windows the user's documents, since a program started from the start
+// menu or Explorer works in its own folder.
+QString StartFolder();
+
+// Shows the system's dialog for `request`, modal over its owner; the chosen
+// file name, with the system's separators, or nothing when the user
+// cancels. Afterwards request.folder names the folder the dialog showed last.
+// Tests put another in its place, which answers without a modal dialog
+// blocking them.
+using FileDialogRunner = std::function<std::optional<QString>(FileDialogRequest& request)>;
+std::optional<QString> RunFileDialog(FileDialogRequest& request);
 
 }  // namespace listtrim

@@ -1,6 +1,7 @@
 #include "platform/file_drop.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QDropEvent>
 #include <QUrl>
 
@@ -28,7 +29,8 @@ std::optional<QString> DroppedFilePath(const QMimeData& mime) {
   if (!mime.hasUrls()) return std::nullopt;
   for (const QUrl& url : mime.urls()) {
     if (!url.isLocalFile()) continue;
-    if (QString path = LocalFile(url); !path.isEmpty()) return path;
+    // Shown as the system writes names: C:\Daten\x.csv on Windows.
+    if (QString path = LocalFile(url); !path.isEmpty()) return QDir::toNativeSeparators(path);
   }
   return std::nullopt;
 }

@@ -10,8 +10,8 @@
 namespace listtrim {
 
 // The local path of the first local file among the URLs of a drag, a
-// "file://" URL turned into a path, as FileNameText gives its bytes; nothing
-// when the drag carries none.
+// "file://" URL turned into a path, as FileNameText gives its bytes, with the
+// system's separators; nothing when the drag carries none.
 std::optional<QString> DroppedFilePath(const QMimeData& mime);
 
 // Takes files dropped on a window: a local file dropped anywhere on

@@ -9,7 +9,7 @@
 namespace listtrim {
 
 // An open-file dialog without a place in the window, "Öffnen". Execute()
-// shows one of the program's file dialogs (see MakeFileDialog).
+// shows one of the program's file dialogs (see RunFileDialog).
 class TOpenDialog : public QObject {
   Q_OBJECT
 
@@ -28,11 +28,16 @@ class TOpenDialog : public QObject {
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& name) { fileName_ = name; }
 
-  // Asks for a file: in the folder of FileName() where that folder exists,
-  // with the file chosen where it exists too; else in the folder the dialog
-  // showed last in this run, at first in the working folder. True when the
-  // user chose one, which FileName() then holds; false when the user
-  // cancelled.
+  // The folder the dialog opens in when FileName() names no folder that
+  // exists; afterwards the one it showed last. While it is empty or gone,
+  // StartFolder().
+  const QString& InitialDir() const { return initialDir_; }
+  void SetInitialDir(const QString& folder) { initialDir_ = folder; }
+
+  // Asks for a file: where FileName() names an existing file, in its folder
+  // with that file offered; else in the folder FileName() names where that
+  // folder exists; else in InitialDir(). True when the user chose one, which
+  // FileName() then holds; false when the user cancelled.
   bool Execute();
 
   // Replaces the code that shows the dialog, so that tests can answer it
@@ -42,7 +47,7 @@ class TOpenDialog : public QObject {
  private:
   QString filter_;
   QString fileName_;
-  QString lastFolder_;
+  QString initialDir_;
   Runner runner_;
 };
 

@@ -10,7 +10,7 @@
 namespace listtrim {
 
 // A save-file dialog without a place in the window. Execute() shows one of the
-// program's file dialogs (see MakeFileDialog); it asks nothing before an
+// program's file dialogs (see RunFileDialog); it asks nothing before an
 // existing file is replaced and adds no extension.
 class TSaveDialog : public QObject {
   Q_OBJECT
@@ -24,8 +24,8 @@ class TSaveDialog : public QObject {
   const QString& Filter() const { return filter_; }
   void SetFilter(const QString& filter) { filter_ = filter; }
 
-  // The folder the dialog opens in while no file name was chosen yet; the
-  // working folder while it is empty.
+  // The folder the dialog opens in while no file name was chosen yet;
+  // StartFolder() while it is empty or gone.
   const QString& InitialDir() const { return initialDir_; }
   void SetInitialDir(const QString& folder) { initialDir_ = folder; }
 
@@ -35,9 +35,10 @@ class TSaveDialog : public QObject {
   // it cannot decode out of its folder listings.
   const QString& FileName() const { return fileName_; }
 
-  // Asks for a file name, offering FileName() first, in its folder; in
-  // InitialDir() with an empty name when there is none yet. True when the user
-  // chose one, which FileName() then holds; false when the user cancelled.
+  // Asks for a file name, offering FileName() first, in its folder (in
+  // InitialDir() should that folder be gone); in InitialDir() with an empty
+  // name when there is none yet. True when the user chose one, which
+  // FileName() then holds; false when the user cancelled.
   bool Execute();
 
   // Replaces the code that shows the dialog, so that tests can answer it

@@ -32,6 +32,11 @@ void StatusLine::Show(const QString& name, const QString& rest) {
   Fit();
 }
 
+void StatusLine::SetLeft(int left) {
+  left_ = left;
+  Place();
+}
+
 bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
   if (watched == panel_ && event->type() == QEvent::Resize) Place();
   return QLabel::eventFilter(watched, event);
@@ -48,7 +53,13 @@ void StatusLine::Place() {
 
 void StatusLine::Fit() {
   const QFontMetrics metrics = fontMetrics();
-  const int room = std::max(0, contentsRect().width() - metrics.horizontalAdvance(rest_));
+  const int width = contentsRect().width();
+  const int room = width - metrics.horizontalAdvance(rest_);
+  // Where not even the rest fits, the line still starts with the name.
+  if (room < metrics.horizontalAdvance(QStringLiteral("…"))) {
+    setText(metrics.elidedText(name_ + rest_, Qt::ElideRight, width));
+    return;
+  }
   setText(metrics.elidedText(name_, Qt::ElideMiddle, room) + rest_);
 }
 

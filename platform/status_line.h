@@ -13,8 +13,8 @@ namespace listtrim {
 // edge, at `top`, `height` high, following the panel's width. It shows a
 // name and the rest of the text after it; where the whole does not fit, the
 // name gives way, shortened in its middle, so that what follows it stays in
-// view. The whole text is its tooltip and, for a screen reader, its
-// description.
+// view; where not even that fits, the whole is cut short at its end. The whole text is its tooltip
+// and, for a screen reader, its description.
 class StatusLine : public QLabel {
   Q_OBJECT
 
@@ -22,6 +22,8 @@ class StatusLine : public QLabel {
   StatusLine(QWidget* panel, int left, int top, int height);
 
   void Show(const QString& name, const QString& rest);
+  // Moves the line's left edge; its right one stays at the panel's.
+  void SetLeft(int left);
   // The whole text, as Show() was given it.
   QString Text() const { return name_ + rest_; }
 

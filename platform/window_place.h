@@ -14,8 +14,9 @@ QRect FitFrame(const QRect& frame, const QRect& available);
 
 // Places `window`, not yet shown, by FitFrame on the screen its designed
 // frame's top left corner lies on (the primary one when none), and gives it
-// `client` less what the frame lost, as its client size. The frame is taken
-// to be as wide and high around the client as designed.
+// `client` less what the frame lost, as its client size. The frame around
+// the client is the one the window system will draw where it can tell before
+// the window is shown (Windows can), else as wide and high as designed.
 void PlaceWindow(QWidget* window, const QRect& frame, const QSize& client);
 
 }  // namespace listtrim

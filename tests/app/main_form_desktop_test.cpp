@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
@@ -32,7 +33,7 @@ class MainFormDesktopTest : public testing::Test {
   void SetUp() override {
     savedBox_ = Application->SetErrorBox(
         [this](const QString& /*caption*/, const QString& text) { errors.push_back(text); });
-    form.Save->SetRunner([this](QFileDialog&) {
+    form.Save->SetRunner([this](FileDialogRequest&) {
       ++saveAsked;
       return std::optional<QString>(folder.filePath(QStringLiteral("neu.csv")));
     });
@@ -214,7 +215,8 @@ TEST_F(MainFormDesktopTest, DroppedFileNamesTheListWithoutLoadingIt) {
     if (!c.text.isEmpty()) mime.setText(c.text);
 
     EXPECT_EQ(Drop(c.target, mime), !c.path.isEmpty());
-    EXPECT_EQ(form.datei->text(), c.path.isEmpty() ? preset : c.path);
+    // With the system's own separators, as the path field shows every name.
+    EXPECT_EQ(form.datei->text(), c.path.isEmpty() ? preset : QDir::toNativeSeparators(c.path));
   }
   EXPECT_EQ(PathCell(), QString()) << "nothing loaded";
   EXPECT_EQ(errors, std::vector<QString>());

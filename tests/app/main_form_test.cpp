@@ -31,7 +31,12 @@
 #include "tests/support/gzip_text.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace listtrim {
 namespace {
@@ -201,10 +206,9 @@ TEST_F(MainFormTest, FirstSaveOpensInTheListsFolderLaterOnesInTheLastOne) {
   std::vector<QString> names;
   QTemporaryDir elsewhere;
   const QString target = elsewhere.filePath(QStringLiteral("kurz.csv"));
-  form.Save->SetRunner([&](QFileDialog& dialog) {
-    folders.push_back(dialog.directory().canonicalPath());
-    const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    names.push_back(name ? name->text() : QStringLiteral("?"));
+  form.Save->SetRunner([&](FileDialogRequest& request) {
+    folders.push_back(QDir(request.folder).canonicalPath());
+    names.push_back(request.fileName);
     return std::optional<QString>(target);
   });
   Load(WriteFile(QStringLiteral("liste.csv"), kList));
@@ -311,7 +315,7 @@ TEST_F(MainFormTest, UndoKeysInThePathFieldReachTheCutsOnceItsTypingIsDone) {
 TEST_F(MainFormTest, ButtonThreeWritesTheShownColumnsToTheChosenFile) {
   Load(WriteFile(QStringLiteral("user.csv"), kList));
   const QString target = folder.filePath(QStringLiteral("gekürzt.csv"));
-  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  form.Save->SetRunner([&](FileDialogRequest&) { return std::optional<QString>(target); });
 
   QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
 
@@ -325,7 +329,7 @@ TEST_F(MainFormTest, ButtonThreeWritesTheShownColumnsToTheChosenFile) {
 TEST_F(MainFormTest, CancellingTheSaveDialogWritesNothing) {
   const QString existing = WriteFile(QStringLiteral("alt.csv"), "alter Inhalt\r\n");
   int asked = 0;
-  form.Save->SetRunner([&](QFileDialog&) {
+  form.Save->SetRunner([&](FileDialogRequest&) {
     ++asked;
     return std::optional<QString>();
   });
@@ -446,6 +450,40 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
     return [button] { QTest::mouseClick(button, Qt::LeftButton); };
   };
   const auto trigger = [](QAction* action) { return [action] { action->trigger(); }; };
+  const auto save = [this](const QString& target) {
+    return [this, target] {
+      form.Save->SetRunner([target](FileDialogRequest&) { return std::optional<QString>(target); });
+      QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    };
+  };
+  const QString saved = folder.filePath(QStringLiteral("gekürzt.csv"));
+#ifdef _WIN32
+  // Another program has the file open and lets no other at it meanwhile.
+  const auto held = [](const QString& path, const std::function<void()>& act) {
+    return [path, act] {
+      const HANDLE holder = ::CreateFileW(path.toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+      act();
+      ::CloseHandle(holder);
+    };
+  };
+  // Another program changes the list while it is read: a read past its
+  // first one fails as Windows fails a read of a file held so.
+  const auto changedWhileRead = [](const std::function<void()>& act) {
+    return [act] {
+      testing_support::ScopedCalls calls;
+      static int reads;
+      reads = 0;
+      calls->read = [](os::Handle handle, char* buffer,
+                       std::size_t size) -> os::Result<std::size_t> {
+        if (++reads > 1) return os::SystemError{os::Call::kRead, ERROR_SHARING_VIOLATION};
+        return os::OwnCalls().read(handle, buffer, size);
+      };
+      act();
+    };
+  };
+#endif
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -462,6 +500,20 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
       {"cut again", click(form.SpeedButton2), u"user.csv · 3 Zeilen · 2 × gekürzt", true, nullptr},
       {"undo", trigger(form.undoAction), u"user.csv · 3 Zeilen · 1 × gekürzt", true, nullptr},
       {"redo", trigger(form.redoAction), u"user.csv · 3 Zeilen · 2 × gekürzt", true, nullptr},
+      {"save", save(saved), u"user.csv · 3 Zeilen · 2 × gekürzt — gespeichert als gekürzt.csv",
+       true, nullptr},
+      {"a failed save ends the notice", save(folder.filePath(QStringLiteral("fehlt/neu.csv"))),
+       u"user.csv · 3 Zeilen · 2 × gekürzt", true, "Ungültiger Dateiname."},
+#ifdef _WIN32
+      {"a list another program holds", held(user, load(user)),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — user.csv: in einem anderen Programm geöffnet, "
+       u"nicht geladen, Liste unverändert",
+       true, "E/A-Fehler 32."},
+      {"a target another program holds", held(saved, save(saved)),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — gekürzt.csv: in einem anderen Programm geöffnet, "
+       u"nicht gespeichert",
+       true, "E/A-Fehler 32."},
+#endif
       {"missing file", load(folder.filePath(QStringLiteral("fehlt.csv"))),
        u"user.csv · 3 Zeilen · 2 × gekürzt — fehlt.csv: nicht geladen, Liste unverändert", true,
        "Datei nicht gefunden."},
@@ -491,6 +543,11 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
        u"kopf.csv · 1 Zeile", false,
        "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."},
       {"a name that is no UTF-8", load(noUtf8), u"über.csv · 2 Zeilen", false, nullptr},
+#ifdef _WIN32
+      {"a list another program changes while it is read", changedWhileRead(load(user)),
+       u"user.csv · 3 Zeilen — in einem anderen Programm geöffnet, nicht ganz geladen", false,
+       "E/A-Fehler 32."},
+#endif
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -504,19 +561,41 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
 }
 
 // The status line keeps to the panel's free space right of the buttons,
-// whatever the window's width; a long name gives way to what follows it.
+// whatever the window's size; a long name gives way to what follows it. In a
+// window narrower than the row needs, the path field gives way, and the
+// buttons and the start of the status line stay in view, down to the
+// narrowest window there can be, as the whole panel does in the lowest.
 TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
   const QString name = QString(80, u'x') + QStringLiteral(".csv");
   Load(WriteFile(name, kList));
-  for (const int width : {1088, 700}) {
-    SCOPED_TRACE(width);
-    form.resize(width, form.height());
+  struct Case {
+    QSize asked;
+    int width;  // the window's then
+    int field;  // the path field's
+  };
+  const Case cases[] = {
+      {{1088, 491}, 1088, 321}, {{700, 491}, 700, 321}, {{608, 491}, 608, 321},
+      {{450, 491}, 450, 163},   {{100, 10}, 367, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    form.resize(c.asked);
     QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), c.width);
+    EXPECT_TRUE(form.rect().contains(form.Panel1->geometry()));
+    EXPECT_EQ(form.Panel1->height(), 41);
+    EXPECT_EQ(form.datei->geometry(), QRect(25, 10, c.field, 21));
+    // The buttons follow the field's right edge at their designed distances.
+    const int shift = 321 - c.field;
+    EXPECT_EQ(form.SpeedButton1->geometry(), QRect(350 - shift, 10, 23, 22));
+    EXPECT_EQ(form.SpeedButton2->geometry(), QRect(375 - shift, 10, 23, 22));
+    EXPECT_EQ(form.SpeedButton3->geometry(), QRect(405 - shift, 10, 23, 22));
+    EXPECT_TRUE(form.Panel1->contentsRect().contains(form.SpeedButton3->geometry()));
     const QRect line = form.status->geometry();
     EXPECT_GT(line.left(), form.SpeedButton3->geometry().right());
     EXPECT_EQ(line.top(), form.SpeedButton3->geometry().top());
     EXPECT_LE(line.right(), form.Panel1->contentsRect().right());
-    EXPECT_GT(line.width(), 200);
+    EXPECT_GE(line.width(), 160);
     const QString shown = form.status->text();
     EXPECT_LE(form.status->fontMetrics().horizontalAdvance(shown), line.width());
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" · 3 Zeilen"))) << shown.toStdString();
@@ -524,6 +603,14 @@ TEST_F(MainFormTest, StatusLineFillsThePanelRightOfTheButtons) {
     EXPECT_EQ(form.status->toolTip(), name + QStringLiteral(" · 3 Zeilen"));
   }
   EXPECT_TRUE(form.status->text().contains(u'…'));
+  // In the narrowest window, a rest longer than the line: it starts with the
+  // name all the same.
+  form.datei->setText(folder.filePath(QStringLiteral("fehlt.csv")));
+  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+  const QString shown = form.status->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("xxx"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+  EXPECT_LE(form.status->fontMetrics().horizontalAdvance(shown), form.status->width());
 }
 
 // Ctrl+O asks for a file in the folder of the one in the path field, puts
@@ -536,8 +623,8 @@ TEST_F(MainFormTest, CtrlOPicksAFileAndLoadsItAsEnterWould) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   std::vector<QString> offered;
   std::optional<QString> answer;
-  form.Open->SetRunner([&](QFileDialog& dialog) {
-    offered.push_back(dialog.selectedFiles().value(0));
+  form.Open->SetRunner([&](FileDialogRequest& request) {
+    offered.push_back(QDir(request.folder).filePath(request.fileName));
     return answer;
   });
 
@@ -660,7 +747,7 @@ class MainFormProgressTest : public MainFormTest {
 
 TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
   const QString target = folder.filePath(QStringLiteral("gekürzt.csv"));
-  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  form.Save->SetRunner([&](FileDialogRequest&) { return std::optional<QString>(target); });
   struct Seen {
     QString text;
     bool stopOffered = false;
@@ -724,7 +811,7 @@ TEST_F(MainFormProgressTest, EveryStepShowsWhatItDoesUntilItEnds) {
 
 TEST_F(MainFormProgressTest, WindowTakesNoClickWhileAStepRuns) {
   int asked = 0;
-  form.Save->SetRunner([&](QFileDialog&) {
+  form.Save->SetRunner([&](FileDialogRequest&) {
     ++asked;
     return std::optional<QString>();
   });
@@ -833,7 +920,7 @@ TEST_F(MainFormTest, ALoadFailingByItselfKeepsTheRowsReadSoFar) {
 TEST_F(MainFormProgressTest, AbbrechenDuringASaveLeavesTheEarlierFileWithoutABox) {
   Load(WriteFile(QStringLiteral("lang.csv"), Bytes(LongList())));
   const QString target = WriteFile(QStringLiteral("alt.csv"), "alter Inhalt\r\n");
-  form.Save->SetRunner([&](QFileDialog&) { return std::optional<QString>(target); });
+  form.Save->SetRunner([&](FileDialogRequest&) { return std::optional<QString>(target); });
   look = [](TProgressDialog& dialog, int number) {
     if (number == 2) QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
   };
@@ -916,7 +1003,7 @@ TEST_F(MainFormProgressTest, CutRunsToItsEndWhateverTheUserPresses) {
 }
 
 TEST_F(MainFormProgressTest, BusyCursorIsGoneWhenAFailingStepIsReported) {
-  form.Save->SetRunner([&](QFileDialog&) {
+  form.Save->SetRunner([&](FileDialogRequest&) {
     return std::optional<QString>(folder.filePath(QStringLiteral("fehlt/neu.csv")));
   });
   form.datei->setText(folder.filePath(QStringLiteral("fehlt.csv")));

@@ -26,6 +26,9 @@ TEST(FitFrameTest, KeepsTheDesignWhereItFitsElseMovesThenShrinks) {
       {"too_narrow_shrunk", QRect(0, 0, 1024, 768), QRect(0, 199, 1024, 518)},
       {"too_small_both_ways", QRect(0, 30, 800, 450), QRect(0, 30, 800, 450)},
       {"second_screen_to_the_right", QRect(1920, 0, 1280, 1024), QRect(1920, 199, 1096, 518)},
+      // 1600 × 900 at 150 % and at 200 %, as Qt measures it.
+      {"scaled_150_percent", QRect(0, 0, 1067, 600), QRect(0, 82, 1067, 518)},
+      {"scaled_200_percent", QRect(0, 0, 800, 450), QRect(0, 0, 800, 450)},
   };
   for (const PlaceCase& c : table) EXPECT_EQ(FitFrame(designed, c.available), c.expected) << c.name;
 }
