@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/list/arena.h"
-#include "core/os/errors.h"
 #include "core/os/bytes.h"
+#include "core/os/errors.h"
 
 namespace listtrim {
 namespace {
