@@ -6,9 +6,16 @@
 //   listtrim_bench --load FILE [TIMES]       loads FILE TIMES times into one grid
 //   listtrim_bench --steps FILE OUT          load FILE, one cut, save to OUT, as
 //                                            the window's three clicks would
+//   listtrim_bench --cuts LINES [ROUNDS]     loads a sample list of LINES data lines
+//                                            made in memory (no file, so lists
+//                                            larger than the disk's cache fit),
+//                                            then ROUNDS times a cut with its
+//                                            record, its undo, its redo and the
+//                                            undo again, as the window's history
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +27,7 @@
 #include "bench/process_stats.h"
 #include "bench/sample_list.h"
 #include "core/list/cell_grid.h"
+#include "core/steps/cut_history.h"
 #include "core/steps/list_steps.h"
 
 namespace {
@@ -28,7 +36,8 @@ using listtrim::bench::Megabytes;
 
 int Usage(const char* program) {
   (void)std::fprintf(stderr,
-                     "usage: %s --write-list LINES FILE | --load FILE [TIMES] | --steps FILE OUT\n",
+                     "usage: %s --write-list LINES FILE | --load FILE [TIMES] | --steps FILE OUT"
+                     " | --cuts LINES [ROUNDS]\n",
                      program);
   return 2;
 }
@@ -88,6 +97,66 @@ int Steps(const char* path, const char* out) {
   return 0;
 }
 
+// The bytes of a sample list, made as they are read.
+class SampleSource final : public listtrim::ByteSource {
+ public:
+  explicit SampleSource(int dataLines) : lines_(dataLines) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    while (text_.size() - at_ < size && written_ <= lines_) {
+      text_.erase(0, at_);
+      at_ = 0;
+      for (int i = 0; i < 4096 && written_ <= lines_; ++i, ++written_) list_.AppendLine(text_);
+    }
+    const std::size_t given = std::min(size, text_.size() - at_);
+    std::memcpy(buffer, text_.data() + at_, given);
+    at_ += given;
+    return given;
+  }
+  void Close() override {}
+
+ private:
+  listtrim::bench::SampleList list_;
+  int lines_;
+  int written_ = 0;
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+int Cuts(int lines, int rounds) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count() * 1e3;
+  };
+  listtrim::CellGrid liste(8, 120, 18);
+  SampleSource source(lines);
+  const auto start = Clock::now();
+  listtrim::LoadList(liste, source);
+  std::printf("load %.0f ms, %d rows, storage %.1f MB, rss %.1f MB\n", ms(start, Clock::now()),
+              liste.RowCount(), Megabytes(liste.StorageBytes()),
+              Megabytes(listtrim::bench::CurrentRssBytes()));
+  for (int round = 1; round <= rounds; ++round) {
+    listtrim::CutHistory history;
+    const auto t0 = Clock::now();
+    history.Cut(liste);
+    const auto t1 = Clock::now();
+    const std::size_t kept = history.Bytes();
+    history.Undo(liste);
+    const auto t2 = Clock::now();
+    history.Redo(liste);
+    const auto t3 = Clock::now();
+    history.Undo(liste);
+    const auto t4 = Clock::now();
+    std::printf(
+        "round %d: cut %.1f ms, undo %.1f ms, redo %.1f ms, undo %.1f ms, history %.1f MB "
+        "(%.2f B/row), storage %.1f MB\n",
+        round, ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), Megabytes(kept),
+        static_cast<double>(kept) / liste.RowCount(), Megabytes(liste.StorageBytes()));
+  }
+  std::printf("peak rss %.1f MB\n", Megabytes(listtrim::bench::PeakRssBytes()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +169,16 @@ int main(int argc, char** argv) {
       return Load(argv[2], argc == 4 ? Count(argv[3]) : 1);
     }
     if (mode == "--steps" && argc == 4) return Steps(argv[2], argv[3]);
+    if (mode == "--cuts" && (argc == 3 || argc == 4) && Count(argv[2]) >= 0) {
+      return Cuts(Count(argv[2]), argc == 4 ? Count(argv[3]) : 3);
+    }
   } catch (const std::exception& e) {
     (void)std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (mode == "--write-list" || mode == "--load" || mode == "--steps") return Usage(argv[0]);
+  if (mode == "--write-list" || mode == "--load" || mode == "--steps" || mode == "--cuts") {
+    return Usage(argv[0]);
+  }
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

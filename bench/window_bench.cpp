@@ -1,9 +1,16 @@
 // The window on a large list, on Qt's offscreen platform unless told
 // otherwise: a load through the window's handler against a bare LoadList of
-// the same file and against the floor, `cp` of the file and `sync`, in turns;
-// the jump to the last row with its repaint; and for
-// the load, a cut and a save through the window, the longest time the window
-// went without handling its events.
+// the same file and against the floor, `cp` of the file and `sync`; the jump
+// to the last row with its repaint; a cut, its undo and its redo (Ctrl+Z,
+// Ctrl+Y) and a save; and for the load, the cut, the undo and the save, the
+// longest time the window went without handling its events.
+//
+// Each round copies first, then loads twice through the window and twice
+// bare: window, bare, bare, window in odd rounds, the other way round in
+// even ones. The first load after the copy meets memory the page cache just
+// gave back, slower to touch, so loads are compared with loads in the same
+// place: right after the copy (the first of a round), and later (the second
+// and third). Best with an even number of rounds.
 //
 //   window_bench LIST [ROUNDS]
 //
@@ -27,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -124,7 +130,8 @@ StepTimes Watch(Step step) {
 }
 
 struct WindowTimes {
-  StepTimes load, cut, save;
+  StepTimes load, cut, undo, save;
+  double redo;
   double firstPaint;
   double jump;
 };
@@ -158,6 +165,8 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
   times.jump = Seconds(start);
 
   times.cut = Watch([&] { form.SpeedButton2->click(); });
+  times.undo = Watch([&] { form.undoAction->trigger(); });
+  times.redo = Watch([&] { form.redoAction->trigger(); }).seconds;
   times.save = Watch([&] { form.SpeedButton3->click(); });
 
   auto print = [](const char* name, const StepTimes& step) {
@@ -172,9 +181,71 @@ WindowTimes WindowRound(const QString& path, const QString& target) {
       form.liste->model()->rowCount(), times.firstPaint * 1e3, times.jump * 1e3,
       form.liste->currentIndex().row());
   print("cut", times.cut);
+  print("undo", times.undo);
+  std::printf("  window redo          %7.3f s\n", times.redo);
   print("save", times.save);
   return times;
 }
+
+// Every figure of every round, and their medians.
+struct Figures {
+  std::vector<double> bare, window, copies, paint, jump, loadGap, cutGap, saveGap, cut, undo, redo,
+      windowAfterCopy, bareAfterCopy, windowLater, bareLater;
+
+  // A copy, then two loads of each kind: in odd rounds the window's first
+  // and last, in even rounds the bare ones, so that each kind comes right
+  // after the copy in every other round.
+  void Round(int round, const std::string& path, const QString& target) {
+    copies.push_back(CopyAndSync(path));
+    const bool windowFirst = round % 2 == 1;
+    std::vector<WindowTimes> times;
+    std::vector<double> bares;
+    for (int k = 0; k < 4; ++k) {
+      if ((k == 0 || k == 3) == windowFirst) {
+        times.push_back(WindowRound(QString::fromStdString(path), target));
+      } else {
+        bares.push_back(BareLoad(path));
+      }
+    }
+    if (windowFirst) {
+      windowAfterCopy.push_back(times[0].load.seconds);
+    } else {
+      bareAfterCopy.push_back(bares[0]);
+    }
+    windowLater.push_back(times[windowFirst ? 1 : 0].load.seconds);
+    bareLater.push_back(bares[windowFirst ? 0 : 1]);
+    for (const WindowTimes& t : times) {
+      window.push_back(t.load.seconds);
+      paint.push_back(t.firstPaint);
+      jump.push_back(t.jump);
+      loadGap.push_back(t.load.longestGap);
+      cutGap.push_back(t.cut.longestGap);
+      saveGap.push_back(t.save.longestGap);
+      cut.push_back(t.cut.seconds);
+      undo.push_back(t.undo.seconds);
+      redo.push_back(t.redo);
+    }
+    bare.insert(bare.end(), bares.begin(), bares.end());
+  }
+
+  void PrintMedians(int rounds) const {
+    const auto median = [](const std::vector<double>& v) { return v.empty() ? 0.0 : Median(v); };
+    const auto ratio = [&](const std::vector<double>& a, const std::vector<double>& b) {
+      return a.empty() || b.empty() ? 0.0 : Median(a) / Median(b);
+    };
+    std::printf(
+        "medians of %d rounds: window load %.3f s, bare load %.3f s, window / bare %.3f; "
+        "right after the copy %.3f s / %.3f s = %.3f; later %.3f s / %.3f s = %.3f; "
+        "cp + sync %.3f s, window / cp + sync %.3f; "
+        "first paint %.3f ms, Ctrl+End and repaint %.3f ms; cut %.0f ms, undo %.0f ms, "
+        "redo %.0f ms; longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
+        rounds, median(window), median(bare), ratio(window, bare), median(windowAfterCopy),
+        median(bareAfterCopy), ratio(windowAfterCopy, bareAfterCopy), median(windowLater),
+        median(bareLater), ratio(windowLater, bareLater), median(copies), ratio(window, copies),
+        median(paint) * 1e3, median(jump) * 1e3, median(cut) * 1e3, median(undo) * 1e3,
+        median(redo) * 1e3, median(loadGap) * 1e3, median(cutGap) * 1e3, median(saveGap) * 1e3);
+  }
+};
 
 }  // namespace
 
@@ -199,29 +270,11 @@ int main(int argc, char** argv) {
   });
 
   const QString target = QString::fromStdString(path) + QStringLiteral(".gespeichert");
-  std::vector<double> bare, window, copies, ratio, floorRatio, paint, jump, loadGap, cutGap,
-      saveGap;
+  Figures figures;
   try {
     for (int round = 1; round <= rounds && !failed; ++round) {
       std::printf("round %d\n", round);
-      // Each goes first every third round: the one after another may find
-      // the memory or the disk the one before left.
-      WindowTimes times{};
-      const std::array<std::function<void()>, 3> runs = {
-          [&] { bare.push_back(BareLoad(path)); },
-          [&] { times = WindowRound(QString::fromStdString(path), target); },
-          [&] { copies.push_back(CopyAndSync(path)); }};
-      for (std::size_t k = 0; k < runs.size(); ++k) runs[(round + k) % runs.size()]();
-      window.push_back(times.load.seconds);
-      ratio.push_back(times.load.seconds / bare.back());
-      floorRatio.push_back(times.load.seconds / copies.back());
-      std::printf("  window / bare:        %7.3f\n", ratio.back());
-      std::printf("  window / cp + sync:   %7.3f\n", floorRatio.back());
-      paint.push_back(times.firstPaint);
-      jump.push_back(times.jump);
-      loadGap.push_back(times.load.longestGap);
-      cutGap.push_back(times.cut.longestGap);
-      saveGap.push_back(times.save.longestGap);
+      figures.Round(round, path, target);
     }
   } catch (const std::exception& error) {
     (void)std::fprintf(stderr, "a run failed: %s\n", error.what());
@@ -229,13 +282,6 @@ int main(int argc, char** argv) {
   }
   QFile::remove(target);
   if (failed) return 1;
-  std::printf(
-      "median of %d: bare load %.3f s, window load %.3f s, cp + sync %.3f s, window / bare %.3f, "
-      "window / cp + sync %.3f (of the rounds); "
-      "first paint %.3f ms, Ctrl+End and repaint %.3f ms; "
-      "longest gap in load %.0f ms, cut %.0f ms, save %.0f ms\n",
-      rounds, Median(bare), Median(window), Median(copies), Median(ratio), Median(floorRatio),
-      Median(paint) * 1e3, Median(jump) * 1e3, Median(loadGap) * 1e3, Median(cutGap) * 1e3,
-      Median(saveGap) * 1e3);
+  figures.PrintMedians(rounds);
   return 0;
 }

@@ -1,8 +1,10 @@
 // The grid's storage and its row rules against a plain map of texts: a
-// sequence of SetCell, SetRow, SetRowCount, SetFixedRows and Cell calls
-// decoded from the input, with columns past the 42 a load fills, texts long
-// enough for every width of a record's numbers, and texts that view the
-// grid's own bytes.
+// sequence of SetCell, SetRow, SetRowCount, SetFixedRows and Cell calls, and
+// cuts of the path column with their undos and redos, decoded from the
+// input, with columns past the 42 a load fills, texts long enough for every
+// width of a record's numbers, and texts that view the grid's own bytes.
+// The model keeps each path text as written and how much of it the cuts
+// hide, as the grid does.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -17,12 +19,25 @@
 
 #include "core/list/cell_grid.h"
 #include "core/os/errors.h"
+#include "core/steps/cut_history.h"
 #include "fuzz/check.h"
 
 namespace {
 
-using Key = std::pair<int, int>;  // row, column
-using Model = std::map<Key, std::string>;
+using Key = std::pair<int, int>;             // row, column
+using Lengths = std::map<int, std::size_t>;  // by row
+
+// The texts as written, and how many bytes at the end of each path text
+// the cuts hide.
+struct Model {
+  std::map<Key, std::string> texts;
+  Lengths hidden;
+  // What each cut took off each row, and how many of them are in the grid.
+  std::vector<Lengths> cuts;
+  std::size_t done = 0;
+};
+
+constexpr int kPath = 7;
 
 constexpr int kColumns = 8;
 constexpr int kMaxRow = 40;
@@ -57,23 +72,75 @@ std::string PickText(FuzzedDataProvider& input) {
   return input.ConsumeRandomLengthString(40);
 }
 
-void CheckAll(const listtrim::CellGrid& grid, const Model& model, const Rows& rows) {
-  FUZZ_CHECK(grid.RowCount() == rows.count);
-  FUZZ_CHECK(grid.FixedRows() == rows.fixed);
-  for (const auto& [key, text] : model) FUZZ_CHECK(grid.Cell(key.second, key.first) == text);
-}
-
-void Store(Model& model, int col, int row, std::string text) {
-  if (text.empty()) {
-    model.erase({row, col});
-  } else {
-    model[{row, col}] = std::move(text);
-  }
+std::size_t Get(const Lengths& lengths, int row) {
+  const auto it = lengths.find(row);
+  return it == lengths.end() ? 0 : it->second;
 }
 
 std::string Lookup(const Model& model, int col, int row) {
-  const auto it = model.find({row, col});
-  return it == model.end() ? std::string() : it->second;
+  const auto it = model.texts.find({row, col});
+  std::string text = it == model.texts.end() ? std::string() : it->second;
+  if (col == kPath) text.resize(text.size() - std::min(text.size(), Get(model.hidden, row)));
+  return text;
+}
+
+void CheckAll(const listtrim::CellGrid& grid, const Model& model, const Rows& rows) {
+  FUZZ_CHECK(grid.RowCount() == rows.count);
+  FUZZ_CHECK(grid.FixedRows() == rows.fixed);
+  for (const auto& entry : model.texts) {
+    const auto [row, col] = entry.first;
+    FUZZ_CHECK(grid.Cell(col, row) == Lookup(model, col, row));
+  }
+}
+
+// A text written by other means than a cut hides nothing.
+void Store(Model& model, int col, int row, std::string text) {
+  if (col == kPath) model.hidden.erase(row);
+  if (text.empty()) {
+    model.texts.erase({row, col});
+  } else {
+    model.texts[{row, col}] = std::move(text);
+  }
+}
+
+// A cut of every row under the header, with its record, or an undo or a
+// redo of one.
+void CutOrTakeBack(FuzzedDataProvider& input, listtrim::CellGrid& grid,
+                   listtrim::CutHistory& history, Model& model, const Rows& rows) {
+  switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0: {
+      history.Cut(grid);
+      Lengths taken;
+      for (int r = 1; r < rows.count; ++r) {
+        const std::string shown = Lookup(model, kPath, r);
+        const std::size_t slash = shown.rfind('/');
+        const std::size_t kept = slash == std::string::npos ? 0 : slash;
+        const auto it = model.texts.find({r, kPath});
+        const std::size_t stored = it == model.texts.end() ? 0 : it->second.size();
+        taken[r] = shown.size() - kept;
+        model.hidden[r] = stored - kept;
+      }
+      model.cuts.resize(model.done);
+      model.cuts.push_back(std::move(taken));
+      model.done = model.cuts.size();
+      break;
+    }
+    case 1:
+      history.Undo(grid);
+      if (model.done == 0) break;
+      --model.done;
+      for (const auto& [row, taken] : model.cuts[model.done]) {
+        std::size_t& hides = model.hidden[row];
+        hides -= std::min(hides, taken);
+      }
+      break;
+    default:
+      history.Redo(grid);
+      if (model.done == model.cuts.size()) break;
+      for (const auto& [row, taken] : model.cuts[model.done]) model.hidden[row] += taken;
+      ++model.done;
+      break;
+  }
 }
 
 // A part of a stored text put back into the grid through a view of the
@@ -146,9 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   listtrim::CellGrid grid(kColumns, 120, 18);
   Model model;
   Rows rows;
+  listtrim::CutHistory history;
 
   while (input.remaining_bytes() > 0) {
-    switch (input.ConsumeIntegralInRange(0, 5)) {
+    switch (input.ConsumeIntegralInRange(0, 6)) {
       case 0: {
         const int col = PickColumn(input);
         const int row = PickRow(input);
@@ -168,6 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 4:
         ChangeFixedRows(input, grid, rows);
+        break;
+      case 5:
+        CutOrTakeBack(input, grid, history, model, rows);
         break;
       default:
         CheckOneCell(input, grid, model);

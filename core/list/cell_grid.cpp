@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/list/arena.h"
 #include "core/os/bytes.h"
@@ -30,13 +31,14 @@ CellGrid::~CellGrid() = default;
 
 RowRecord CellGrid::Record(int row) const {
   CheckIndex(0, row);
-  const auto r = static_cast<std::size_t>(row);
-  return RowRecord(r < rows_.size() ? rows_[r] : nullptr);
+  return RecordAt(static_cast<std::size_t>(row));
 }
 
 std::string_view CellGrid::Cell(int col, int row) const {
   CheckIndex(col, row);
-  return Record(row).Text(static_cast<std::size_t>(col));
+  const std::string_view text = Record(row).Text(static_cast<std::size_t>(col));
+  if (col != kPathColumn) return text;
+  return text.substr(0, ShownLength(text.size(), static_cast<std::size_t>(row)));
 }
 
 void CellGrid::SetCell(int col, int row, std::string_view text) {
@@ -47,6 +49,7 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
   if (c < count && text.size() <= record.Text(c).size()) {
     // Shrinking in place: the freed bytes at the record's end go back.
     const std::size_t gap = RowRecord::Shrink(record, c, text);
+    if (col == kPathColumn) ShowAll(row);
     if (gap == 0) return;
     rows_[static_cast<std::size_t>(row)] = record.Table();
     arena_->Release(record.Start(), gap);
@@ -58,20 +61,7 @@ void CellGrid::SetCell(int col, int row, std::string_view text) {
   for (std::size_t i = 0; i < count; ++i) texts[i] = record.Text(i);
   texts[c] = text;
   PutRecord(row, texts);
-}
-
-void CellGrid::AppendToCell(int col, int row, std::string_view tail) {
-  CheckIndex(col, row);
-  if (tail.empty()) return;
-  const RowRecord record = Record(row);
-  const auto c = static_cast<std::size_t>(col);
-  if (c >= record.Count()) {
-    SetCell(col, row, tail);
-    return;
-  }
-  // One new record, written straight from the old one and the tail.
-  std::uint8_t* to = arena_->Allocate(RowRecord::ExtendedSize(record, tail.size()));
-  Place(row, RowRecord::Extend(to, record, c, tail).Table());
+  if (col == kPathColumn) ShowAll(row);
 }
 
 void CellGrid::SetRow(int row, std::span<const std::string_view> fields) {
@@ -83,9 +73,15 @@ void CellGrid::SetRow(int row, std::span<const std::string_view> fields) {
   } else {
     PutRecord(row, fields);
   }
+  if (fields.size() > static_cast<std::size_t>(kPathColumn)) ShowAll(row);
 }
 
 void CellGrid::StoreRecord(int row, RowRecord record, std::size_t clearUpTo) {
+  StoreRecordAsIs(row, record, clearUpTo);
+  if (std::max(record.Count(), clearUpTo) > static_cast<std::size_t>(kPathColumn)) ShowAll(row);
+}
+
+void CellGrid::StoreRecordAsIs(int row, RowRecord record, std::size_t clearUpTo) {
   const RowRecord old = Record(row);
   if (old.Count() > clearUpTo) {
     // Texts stored beyond the cleared columns stay: the rare slow way.
@@ -107,11 +103,27 @@ void CellGrid::StoreRecord(int row, RowRecord record, std::size_t clearUpTo) {
 
 void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
   if (&loaded == this || rows <= 0) return;
+  const auto taken = static_cast<std::size_t>(rows);
+  if (rows_.size() <= taken && loaded.rows_.size() <= taken &&
+      std::none_of(rows_.begin(), rows_.end(),
+                   [clearUpTo](RowIndex::Entry e) { return RowRecord(e).Count() > clearUpTo; })) {
+    // Every row this grid stores is replaced whole, and the loaded grid has
+    // no others: its storage becomes this grid's as it is, and this grid's
+    // goes in one piece instead of row by row.
+    auto emptied = std::make_unique<Arena>();
+    rows_.Swap(loaded.rows_);
+    std::swap(arena_, loaded.arena_);
+    hidden_ = LengthTable();
+    RowIndex().Swap(loaded.rows_);
+    loaded.arena_ = std::move(emptied);
+    loaded.hidden_ = LengthTable();
+    return;
+  }
   arena_->Absorb(*loaded.arena_);
-  const std::size_t taken = std::min(static_cast<std::size_t>(rows), loaded.rows_.size());
-  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+  const std::size_t stored = std::min(taken, loaded.rows_.size());
+  for (std::size_t r = 0; r < taken; ++r) {
     const auto row = static_cast<int>(r);
-    const RowIndex::Entry entry = r < taken ? loaded.rows_[r] : nullptr;
+    const RowIndex::Entry entry = r < stored ? loaded.rows_[r] : nullptr;
     if (Record(row).Count() > clearUpTo) {
       // The rare slow way, with its copy; the loaded record is released with
       // the rest of the loaded grid's below.
@@ -121,8 +133,9 @@ void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
     // Compacting waits for the end: it would move records the loaded grid
     // still points at.
     Place(row, entry, false);
-    if (r < taken) loaded.rows_[r] = nullptr;
+    if (r < stored) loaded.rows_[r] = nullptr;
   }
+  if (clearUpTo > static_cast<std::size_t>(kPathColumn)) hidden_.ZeroBelow(rows);
   // What the loaded grid still holds (rows past `rows`, and the records of
   // the slow way) now lives in this grid's arena.
   for (auto& entry : loaded.rows_) {
@@ -133,6 +146,46 @@ void CellGrid::TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo) {
   }
   Compact();
 }
+
+LengthTable::Chunk CellGrid::CutPathChunk(std::size_t chunk, int first, int end,
+                                          std::span<std::size_t> hidden,
+                                          std::span<std::size_t> changes) const {
+  constexpr std::size_t kRows = LengthTable::kChunkRows;
+  const std::size_t base = chunk * kRows;
+  ChunkAt(chunk).Unpack(hidden);
+  std::fill(changes.begin(), changes.end(), 0);
+  const std::size_t from = std::max(base, static_cast<std::size_t>(std::max(first, 0)));
+  const std::size_t to =
+      std::min({base + kRows, static_cast<std::size_t>(std::max(end, 0)), rows_.size()});
+  for (std::size_t r = from; r < to; ++r) {
+    const RowRecord record(rows_[r]);
+    const std::string_view text = record.Text(kPathColumn);
+    std::size_t& hides = hidden[r - base];
+    const std::size_t shown = text.size() - std::min(text.size(), hides);
+    const std::size_t kept = CutLength(text.substr(0, shown));
+    changes[r - base] = shown - kept;
+    hides = text.size() - kept;
+  }
+  return LengthTable::Chunk::Pack(hidden);
+}
+
+LengthTable::Chunk CellGrid::ChangedPathChunk(std::size_t chunk, const LengthTable::Chunk& change,
+                                              bool hide, std::span<std::size_t> hidden,
+                                              std::span<std::size_t> changes) const {
+  ChunkAt(chunk).Unpack(hidden);
+  change.Unpack(changes);
+  for (std::size_t i = 0; i < LengthTable::kChunkRows; ++i) {
+    hidden[i] = hide ? hidden[i] + changes[i] : hidden[i] - std::min(hidden[i], changes[i]);
+  }
+  return LengthTable::Chunk::Pack(hidden);
+}
+
+const LengthTable::Chunk& CellGrid::ChunkAt(std::size_t chunk) const {
+  static const LengthTable::Chunk kNone;
+  return chunk < hidden_.Chunks() ? hidden_.ChunkAt(chunk) : kNone;
+}
+
+void CellGrid::ShowAll(int row) { hidden_.Set(static_cast<std::size_t>(row), 0); }
 
 void CellGrid::PutRecord(int row, std::span<const std::string_view> texts) {
   std::size_t count = texts.size();
@@ -208,6 +261,6 @@ void CellGrid::SetColWidth(int col, int width) {
   colWidths_[static_cast<std::size_t>(col)] = width;
 }
 
-std::size_t CellGrid::StorageBytes() const { return arena_->Used(); }
+std::size_t CellGrid::StorageBytes() const { return arena_->Used() + hidden_.Bytes(); }
 
 }  // namespace listtrim

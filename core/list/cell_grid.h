@@ -1,12 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/list/length_table.h"
+#include "core/list/list_rules.h"
 #include "core/list/row_index.h"
 #include "core/list/row_record.h"
 
@@ -26,6 +30,12 @@ class Arena;
 // rows costs its bytes plus a few bytes per field, and no heap string per cell. Reading any cell
 // takes the same few steps, whatever its column. A text returned by Cell()
 // stays valid until the next write to the grid.
+//
+// The path column (kPathColumn) is cut without moving a byte: each of its
+// texts keeps the bytes it was stored with, of which a cut hides some at the
+// end and an undo shows them again. What a row hides is a number in a table
+// of its own (see LengthTable), which takes memory only once something is
+// hidden; a text stored in the column by other means hides nothing.
 class CellGrid {
  public:
   // A grid of `colCount` columns, 5 rows of which the top one is fixed.
@@ -38,8 +48,6 @@ class CellGrid {
   std::string_view Cell(int col, int row) const;
   // Stores a copy of `text`, which may view this grid's own bytes.
   void SetCell(int col, int row, std::string_view text);
-  // Stores the cell's text with `tail` after it, as SetCell would.
-  void AppendToCell(int col, int row, std::string_view tail);
   // Stores fields[i] in column i of `row`, as SetCell would for each, in one
   // step. Texts in columns from fields.size() on stay as they were.
   void SetRow(int row, std::span<const std::string_view> fields);
@@ -54,8 +62,52 @@ class CellGrid {
   // fixed rows and widths stay as they are on both.
   void TakeRows(CellGrid& loaded, int rows, std::size_t clearUpTo);
   // The row's record, for reading it whole (a save joins it); valid until
-  // the next write to the grid.
+  // the next write to the grid. Its path text is the one stored, hidden
+  // bytes included: a reader of shown texts takes them from Shown().
   RowRecord Record(int row) const;
+  // For a reader of many texts at once (a save joins them, a find looks
+  // through them): where the row's texts lie one after another, and where
+  // texts 0 to n - 1 of them end, counted from there, in ends[0] to
+  // ends[n - 1] (as RowRecord::Ends puts them), the path text's hidden bytes
+  // left out. n is `most` or the record's count, whichever is less; `most`
+  // is at most kShownColumns, the texts that lie one after another.
+  struct ShownRow {
+    const char* bytes;
+    std::size_t count;
+  };
+  ShownRow Shown(int row, std::size_t most, std::size_t* ends) const {
+    const RowRecord record = row >= 0 ? RecordAt(static_cast<std::size_t>(row)) : Record(row);
+    const std::size_t n = record.Ends(most, ends);
+    if (n > static_cast<std::size_t>(kPathColumn)) {
+      const std::size_t begin = ends[kPathColumn - 1];
+      ends[kPathColumn] =
+          begin + ShownLength(ends[kPathColumn] - begin, static_cast<std::size_t>(row));
+    }
+    return {record.Bytes(), n};
+  }
+
+  // The cut and its undo, a chunk of LengthTable::kChunkRows rows at a time.
+  // Each makes a new chunk of the path column's hidden lengths without
+  // changing the grid, so that chunks can be made on several threads at
+  // once; PutHidden() puts them in, which cannot fail. `hidden` and
+  // `changes` are room for kChunkRows numbers each.
+  //
+  // Chunk `chunk` with those of its rows that are among rows first to
+  // end - 1 cut once more, as CutLength has it; `changes` gets how many
+  // bytes each row of the chunk lost.
+  LengthTable::Chunk CutPathChunk(std::size_t chunk, int first, int end,
+                                  std::span<std::size_t> hidden,
+                                  std::span<std::size_t> changes) const;
+  // Chunk `chunk` with each row's number in `change` hidden once more
+  // (`hide`, a redo) or shown again (an undo); never more than a row hides.
+  LengthTable::Chunk ChangedPathChunk(std::size_t chunk, const LengthTable::Chunk& change,
+                                      bool hide, std::span<std::size_t> hidden,
+                                      std::span<std::size_t> changes) const;
+  // Room for `chunks` chunks, to be called before their PutHidden().
+  void GrowHidden(std::size_t chunks) { hidden_.Grow(chunks); }
+  void PutHidden(std::size_t chunk, LengthTable::Chunk hidden) noexcept {
+    hidden_.Put(chunk, std::move(hidden));
+  }
 
   int RowCount() const { return rowCount_; }
   // A count of 0 or less is taken as 1; a fixed-row count that would not fit
@@ -74,14 +126,26 @@ class CellGrid {
   void SetColWidth(int col, int width);
 
   // Bytes the grid's storage holds, those of replaced texts not yet given
-  // back included; for benchmarks and tests.
+  // back included, and the table of hidden lengths; for benchmarks and tests.
   std::size_t StorageBytes() const;
 
  private:
+  void StoreRecordAsIs(int row, RowRecord record, std::size_t clearUpTo);
   void PutRecord(int row, std::span<const std::string_view> texts);
+  const LengthTable::Chunk& ChunkAt(std::size_t chunk) const;
+  // Makes the row's path text show all its bytes.
+  void ShowAll(int row);
   void Place(int row, const std::uint8_t* record, bool compact = true);
   void Abandon(int row);
   void Compact();
+  RowRecord RecordAt(std::size_t row) const {
+    return RowRecord(row < rows_.size() ? rows_[row] : nullptr);
+  }
+  // How many bytes of the stored path text of `row`, `stored` of them, are
+  // shown.
+  std::size_t ShownLength(std::size_t stored, std::size_t row) const {
+    return stored - std::min(stored, hidden_.Get(row));
+  }
 
   int colCount_;
   int rowCount_ = 5;
@@ -91,6 +155,8 @@ class CellGrid {
   // Each row's record, pointing at its end table; null: no text in the row.
   RowIndex rows_;
   std::unique_ptr<Arena> arena_;
+  // How many bytes of each row's path text a cut hides.
+  LengthTable hidden_;
 };
 
 }  // namespace listtrim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "core/os/system_calls.h"
 
@@ -33,6 +34,12 @@ void RowIndex::Grow(std::size_t size) {
     bytes_ = bytes;
   }
   size_ = size;
+}
+
+void RowIndex::Swap(RowIndex& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(bytes_, other.bytes_);
 }
 
 }  // namespace listtrim

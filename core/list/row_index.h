@@ -27,6 +27,8 @@ class RowIndex {
 
   // Makes the table `size` entries long, the new ones null. It never shrinks.
   void Grow(std::size_t size);
+  // Trades tables with `other`.
+  void Swap(RowIndex& other) noexcept;
 
  private:
   Entry* data_ = nullptr;

@@ -2,37 +2,10 @@
 
 #include <algorithm>
 
+#include "core/list/number_width.h"
+
 namespace listtrim {
 namespace {
-
-unsigned WidthFor(std::uint64_t largest) {
-  if (largest <= 0xFF) return 1;
-  if (largest <= 0xFFFF) return 2;
-  if (largest <= 0xFFFFFFFF) return 4;
-  return 8;
-}
-
-template <typename T>
-void StoreAs(std::uint8_t* p, std::uint64_t value) {
-  const auto narrow = static_cast<T>(value);
-  std::memcpy(p, &narrow, sizeof narrow);
-}
-
-void Store(std::uint8_t* p, unsigned width, std::uint64_t value) {
-  switch (width) {
-    case 1:
-      *p = static_cast<std::uint8_t>(value);
-      break;
-    case 2:
-      StoreAs<std::uint16_t>(p, value);
-      break;
-    case 4:
-      StoreAs<std::uint32_t>(p, value);
-      break;
-    default:
-      StoreAs<std::uint64_t>(p, value);
-  }
-}
 
 // Writes the end table for texts ending at `ends` at `table`.
 void WriteTable(std::uint8_t* table, std::span<const std::size_t> ends) {
@@ -98,35 +71,6 @@ std::size_t RowRecord::Shrink(RowRecord& record, std::size_t i, std::string_view
     Store(table + 1 + width * (1 + k), width, old - gap);
   }
   return gap;
-}
-
-std::size_t RowRecord::ExtendedSize(RowRecord record, std::size_t tailSize) {
-  const std::size_t total = record.Total() + tailSize;
-  const std::size_t count = record.Count();
-  return total + TableSize(WidthFor(std::max(total, count)), count);
-}
-
-RowRecord RowRecord::Extend(std::uint8_t* to, RowRecord record, std::size_t i,
-                            std::string_view tail) {
-  const std::size_t count = record.Count();
-  const std::size_t total = record.Total();
-  const std::size_t end = record.WithNumbers([i](auto at) { return at(i + 1); });
-  const std::uint8_t* from = record.Start();
-  std::memcpy(to, from, end);
-  if (!tail.empty()) std::memcpy(to + end, tail.data(), tail.size());
-  std::memcpy(to + end + tail.size(), from + end, total - end);
-  const std::size_t newTotal = total + tail.size();
-  std::uint8_t* table = to + newTotal;
-  const unsigned width = WidthFor(std::max(newTotal, count));
-  table[0] = static_cast<std::uint8_t>(width);
-  Store(table + 1, width, count);
-  record.WithNumbers([&](auto at) {
-    for (std::size_t k = 0; k < count; ++k) {
-      Store(table + 1 + width * (1 + k), width, at(k + 1) + (k >= i ? tail.size() : 0));
-    }
-    return 0;
-  });
-  return RowRecord(table);
 }
 
 }  // namespace listtrim

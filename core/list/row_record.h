@@ -45,11 +45,6 @@ class RowRecord {
   // difference, which is returned. The record then starts where it did.
   static std::size_t Shrink(RowRecord& record, std::size_t i, std::string_view text);
 
-  // The size of `record` with `tail` added to its text i (i < Count()), and
-  // the writing of that record at `to`, which must not overlap `record`.
-  static std::size_t ExtendedSize(RowRecord record, std::size_t tailSize);
-  static RowRecord Extend(std::uint8_t* to, RowRecord record, std::size_t i, std::string_view tail);
-
   const std::uint8_t* Table() const { return table_; }
   bool Empty() const { return table_ == kEmpty || Count() == 0; }
   std::size_t Count() const {

@@ -2,16 +2,29 @@
 
 #include <utility>
 
-#include "core/list/list_rules.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/row_chunks.h"
 
 namespace listtrim {
+namespace {
+
+// Hides again (`hide`) or shows again what `cut` took off each row.
+void Change(CellGrid& liste, const CutRecord& cut, bool hide, StepProgress* progress) {
+  const LengthTable& taken = cut.Taken();
+  RemakeHidden(liste, taken.Chunks(), static_cast<std::size_t>(cut.Rows()) + 1, progress,
+               [&](std::size_t chunk, const ChunkRoom& room) {
+                 return liste.ChangedPathChunk(chunk, taken.ChunkAt(chunk), hide, room.first,
+                                               room.second);
+               });
+}
+
+}  // namespace
 
 void CutHistory::Cut(CellGrid& liste, StepProgress* progress) {
+  // Room first: once the grid is cut, its record must find its place.
+  cuts_.reserve(done_ + 1);
   CutRecord record;
-  record.Reserve(liste.RowCount() - 1);
   CutPathColumn(liste, progress, &record);
-  record.Finish();
   cuts_.resize(done_);
   cuts_.push_back(std::move(record));
   done_ = cuts_.size();
@@ -19,15 +32,15 @@ void CutHistory::Cut(CellGrid& liste, StepProgress* progress) {
 
 void CutHistory::Undo(CellGrid& liste, StepProgress* progress) {
   if (!CanUndo()) return;
-  cuts_[done_ - 1].PutBack(liste, kPathColumn, progress);
+  Change(liste, cuts_[done_ - 1], false, progress);
   --done_;
 }
 
 void CutHistory::Redo(CellGrid& liste, StepProgress* progress) {
   if (!CanRedo()) return;
-  // The list is as it was before that cut, so the cut again takes off the
-  // same bytes as the record holds.
-  CutPathColumn(liste, progress);
+  // The list is as it was before that cut, which therefore took off just
+  // what its record holds.
+  Change(liste, cuts_[done_], true, progress);
   ++done_;
 }
 

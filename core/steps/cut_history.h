@@ -1,9 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string_view>
 #include <vector>
 
 #include "core/list/cell_grid.h"

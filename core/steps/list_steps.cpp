@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/os/save_signals.h"
@@ -15,6 +16,7 @@
 #include "core/read/ordered_pool.h"
 #include "core/save/output_file.h"
 #include "core/steps/list_look.h"
+#include "core/steps/row_chunks.h"
 
 namespace listtrim {
 namespace {
@@ -166,15 +168,18 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
 
 void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
   const int rows = liste.RowCount();
-  for (int r = 1; r < rows; ++r) {
-    if (progress && DueForReport(r)) ReportRows(*progress, r, rows);
-    const std::string_view v = liste.Cell(kPathColumn, r);
-    const std::size_t kept = CutLength(v);
-    // Recorded first: the cell's bytes are overwritten by the cut.
-    if (taken) taken->Add(v.substr(kept));
-    liste.SetCell(kPathColumn, r, v.substr(0, kept));
-  }
-  if (progress) ReportRows(*progress, rows, rows);
+  constexpr std::size_t kRows = LengthTable::kChunkRows;
+  const std::size_t chunks = (static_cast<std::size_t>(rows) + kRows - 1) / kRows;
+  std::vector<LengthTable::Chunk> lost(taken ? chunks : 0);
+  // Row 0, the header, is never cut.
+  RemakeHidden(liste, chunks, static_cast<std::size_t>(rows), progress,
+               [&](std::size_t chunk, const ChunkRoom& room) {
+                 LengthTable::Chunk hidden =
+                     liste.CutPathChunk(chunk, 1, rows, room.first, room.second);
+                 if (taken) lost[chunk] = LengthTable::Chunk::Pack(room.second);
+                 return hidden;
+               });
+  if (taken) *taken = CutRecord(LengthTable(std::move(lost)), rows - 1);
 }
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {
@@ -197,13 +202,13 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
     // Stopping leaves the earlier file as it was: a new one is removed, one
     // written in place gets its old bytes back.
     if (progress && DueForReport(r) && !ReportRows(*progress, r, rows)) throw StepCancelled();
-    const RowRecord record = liste.Record(r);
-    const std::span<const std::size_t> fields(ends.data(), record.Ends(ends.size(), ends.data()));
+    const CellGrid::ShownRow shown = liste.Shown(r, ends.size(), ends.data());
+    const std::span<const std::size_t> fields(ends.data(), shown.count);
     const std::size_t length = SavedLineLength(fields.empty() ? 0 : fields.back());
     // The whole line goes straight into the file's buffer; only a line
     // larger than the buffer is written piece by piece.
     if (char* out = file.Room(length)) {
-      file.Commit(WriteSavedLine(record.Bytes(), fields, out));
+      file.Commit(WriteSavedLine(shown.bytes, fields, out));
       continue;
     }
     struct IntoFile {
@@ -211,7 +216,7 @@ void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* 
       void Byte(char c) { file.Write({&c, 1}); }
       OutputFile& file;
     } into{file};
-    PutSavedLine(record.Bytes(), fields, into);
+    PutSavedLine(shown.bytes, fields, into);
   }
   file.Close();
   if (progress) ReportRows(*progress, rows, rows);

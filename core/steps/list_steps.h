@@ -49,8 +49,11 @@ void LoadList(CellGrid& liste, ByteSource& file, StepProgress* progress = nullpt
               int rowLimit = kMaxListRows);
 
 // Step 2: cuts the path column of every row under the header once, as
-// CutLength has it. What each row lost goes to `taken`, when given.
-// Progress counts rows; the cut cannot be stopped.
+// CutLength has it, by hiding bytes at the end of each path (see CellGrid);
+// on several threads where the list is long. What each row lost goes to
+// `taken`, when given. Progress counts rows; the cut cannot be stopped. A
+// cut that fails (for want of memory) leaves the grid and `taken` as they
+// were.
 void CutPathColumn(CellGrid& liste, StepProgress* progress = nullptr, CutRecord* taken = nullptr);
 
 // Step 3: writes the saved line (see PutSavedLine) of each of rows 0 to

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
+#include "core/list/list_rules.h"
 #include "core/list/row_record.h"
 #include "core/list/shown_text.h"
 #include "core/steps/cell_search.h"
@@ -71,14 +72,13 @@ class RowSearch {
 
   // The first column from `fromCol` on of the row whose shown bytes contain
   // the query, or -1.
-  int Find(const RowRecord& record, std::size_t fromCol) const {
-    if (cols_ > kMaxCols) return FindSlowly(record, fromCol);
+  int Find(const CellGrid& grid, int row, std::size_t fromCol) const {
+    if (cols_ > kMaxCols) return FindSlowly(grid, row, fromCol);
     std::array<std::size_t, kMaxCols> ends;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-    const std::size_t shown = record.Ends(cols_, ends.data());
+    const auto [bytes, shown] = grid.Shown(row, cols_, ends.data());
     if (fromCol >= shown) return -1;
     // The shown texts lie one after another: most rows hold no place where
     // a match can begin anywhere in them.
-    const char* const bytes = record.Bytes();
     const char* const end = bytes + ends[shown - 1];
     const char* at = starts_.Next(bytes, bytes + (fromCol == 0 ? 0 : ends[fromCol - 1]), end);
     std::size_t col = fromCol;
@@ -105,13 +105,15 @@ class RowSearch {
   }
 
  private:
-  static constexpr std::size_t kMaxCols = 16;
+  // As many columns as lie one after another in a record (see
+  // CellGrid::Shown).
+  static constexpr std::size_t kMaxCols = kShownColumns;
 
   // For grids of more shown columns than kMaxCols: cell by cell.
-  int FindSlowly(const RowRecord& record, std::size_t fromCol) const {
-    const std::size_t shown = std::min(record.Count(), cols_);
+  int FindSlowly(const CellGrid& grid, int row, std::size_t fromCol) const {
+    const std::size_t shown = std::min(grid.Record(row).Count(), cols_);
     for (std::size_t col = fromCol; col < shown; ++col) {
-      const std::string_view cell = ShownBytes(record.Text(col));
+      const std::string_view cell = ShownBytes(grid.Cell(static_cast<int>(col), row));
       const bool utf8 = IsUtf8(cell);
       if (utf8 ? !utf8Possible_ : !cp1252Possible_) continue;
       const CompiledPattern& pattern = utf8 ? utf8_ : cp1252_;
@@ -156,7 +158,7 @@ std::optional<CellPlace> FindCellWith(const CellGrid& grid, const CellQuery& que
   for (int pass = 0; pass < 2; ++pass) {
     const int last = pass == 0 ? rows - 1 : stopRow;
     for (; row <= last; ++row, col = 0) {
-      const int hit = search.Find(grid.Record(row), static_cast<std::size_t>(std::max(col, 0)));
+      const int hit = search.Find(grid, row, static_cast<std::size_t>(std::max(col, 0)));
       if (hit >= 0) return CellPlace{hit, row};
     }
     row = firstRow;

@@ -39,12 +39,16 @@ awk 'BEGIN {
     printf "n%d;v%d;Ort;PLZ;Str. %d;Tel;%d;/daten/%d/liste.csv\n", i, i, i, i, i
 }' > "$work/lang.csv"
 
+# Two cores, both busy, however many the machine has: the load then takes
+# seconds there as on the smallest machine.
+cores=(taskset -c 0-1)
+command -v taskset > /dev/null || cores=()
 for _ in 1 2; do
-  (while :; do :; done) &
+  "${cores[@]}" bash -c 'while :; do :; done' &
   others+=($!)
 done
 
-"$program" "$work/lang.csv" 2> "$work/stderr" &
+"${cores[@]}" "$program" "$work/lang.csv" 2> "$work/stderr" &
 pid=$!
 form=$(find_window Form1)
 dialog=$(find_window Listtrim)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/list/shown_text.h"
+#include "core/steps/list_steps.h"
 #include "tests/support/pattern_of.h"
 
 namespace listtrim {
@@ -79,8 +80,10 @@ TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
   Fill(grid, {{"kopf"},
               {"ab", "cd", "", "", "", "", "", "", "verborgen"},
               {longCell},
-              {"M\xfcller", "M\xc3\xbcller"}});
-  grid.SetRowCount(5);  // a shown row without texts
+              {"M\xfcller", "M\xc3\xbcller"},
+              {"", "", "", "", "", "", "", "pfad/weg"}});
+  grid.SetRowCount(6);  // a shown row without texts
+  CutPathColumn(grid);  // what it takes off a path is no longer shown
   struct Case {
     const char* name;
     CellQuery query;
@@ -90,6 +93,8 @@ TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
       {"header_row_not_searched", Same("kopf"), std::nullopt},
       {"no_match_across_cells", Same("bc"), std::nullopt},
       {"hidden_column", Same("verborgen"), std::nullopt},
+      {"cut_off_path", Same("weg"), std::nullopt},
+      {"rest_of_a_cut_path", Same("pfad"), CellPlace{7, 4}},
       {"beyond_the_shown_bytes", Same("tail"), std::nullopt},
       {"shown_part_of_a_long_cell", Same("xx"), CellPlace{0, 2}},
       // The same umlaut in both encodings, each pattern only where it applies.

@@ -101,9 +101,11 @@ TEST_F(LoadListTest, ASecondFileReplacesTheRowsItHas) {
 }
 
 TEST_F(LoadListTest, LoadingTwiceGivesTheSameGrid) {
-  ASSERT_EQ(Load("h;i\na;b\nc;d\n"), "no error");
+  const std::string list = "h;i;;;;;;p\na;b;;;;;;x/y\nc;d;;;;;;u/v/w\n";
+  ASSERT_EQ(Load(list), "no error");
   const auto once = Shown(liste_);
-  ASSERT_EQ(Load("h;i\na;b\nc;d\n"), "no error");
+  CutPathColumn(liste_);  // a cut in between is gone with the rows it cut
+  ASSERT_EQ(Load(list), "no error");
   EXPECT_EQ(Shown(liste_), once);
 }
 
