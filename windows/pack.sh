@@ -3,8 +3,8 @@
 # and an installer made with NSIS. Both hold the same folder: listtrim.exe
 # (the window), listtrim.com (its console twin), the Qt libraries and the
 # two plugins the window needs (the Windows platform and its style), the
-# runtime libraries of mingw-w64 that these need, qt.conf, README.md and
-# LICENSE.txt. Qt's German texts are built into listtrim.exe.
+# runtime libraries of mingw-w64 that these need, qt.conf, the user guide
+# LIESMICH.txt and LICENSE.txt. Qt's German texts are built into listtrim.exe.
 #
 # Usage: pack.sh BUILD QT VERSION OUT
 #   BUILD    the Windows build folder (listtrim.exe and listtrim.com in it)
@@ -69,7 +69,9 @@ find "$stage" \( -name '*.dll' -o -name '*.exe' -o -name '*.com' \) \
 # Qt takes its folders from here rather than from where it was built: the
 # plugins beside the programs, nothing from outside this folder.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\n' > "$stage/qt.conf"
-cp "$top/README.md" "$stage/README.md"
+# Text files as Notepad reads them: CR LF, and the guide in UTF-8 with a byte
+# order mark, so that its umlauts show whatever the system's code page.
+{ printf '\357\273\277'; sed 's/$/\r/' "$top/windows/LIESMICH.txt"; } > "$stage/LIESMICH.txt"
 sed 's/$/\r/' "$top/LICENSE" > "$stage/LICENSE.txt"
 
 # The same time on every file, so that the same build packs the same zip.
@@ -101,7 +103,7 @@ removed=$out/$name-removed.nsh
 } > "$removed"
 
 setup=$out/$name-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DREMOVED="$removed" \
+makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DREMOVED="$removed" \
   -DOUTFILE="$setup" -DICON="$build/app/icon/listtrim.ico" -DLICENSE="$stage/LICENSE.txt" \
   "$top/windows/listtrim.nsi"
 rm -f "$files" "$removed"

@@ -3,7 +3,8 @@
 # batch mode gives the bytes the Linux program gives, from files and through
 # pipes (standard input and output in binary mode: no CR added before an LF,
 # no byte 26 taken as the end), with the same statuses and, on standard
-# error, the same messages; the help and the version as on Linux.
+# error, the same messages; the version as on Linux, and the help with the
+# same call and options, telling what works on Windows.
 # Usage: windows_console.sh LISTTRIM_COM LINUX_LISTTRIM LIST
 #   (WINE names the command that runs a Windows program, by default wine)
 set -euo pipefail
@@ -87,9 +88,28 @@ folder as input|--batch ordner aus.csv
 folder as output|--batch liste.csv ordner
 usage error|--batch liste.csv
 bad count|--batch --cuts x liste.csv aus.csv
-help|--help
 version|--version
 CASES
+
+# The help names what Windows has in place of FIFOs, /dev, <(...) and SIGPIPE,
+# in lines that fit a console 80 columns wide.
+windows --help > windows.out 2> windows.err
+"$linux" --help > linux.out
+[ "$status" -eq 0 ] || fail "help: status $status"
+[ ! -s windows.err ] || fail "help: a message on standard error"
+tr -d '\r' < windows.out > help.txt
+head -n 3 help.txt | cmp -s - <(head -n 3 linux.out) || fail "help: another call than on Linux"
+grep -e '^  -' help.txt | cmp -s - <(grep -e '^  -' linux.out) ||
+  fail "help: other options than on Linux"
+for word in FIFO /dev '<(' SIGPIPE ./- 'grafische Oberfläche'; do
+  ! grep -qF -e "$word" help.txt || fail "help: names \"$word\", which Windows lacks"
+done
+for word in NUL '.\-' 'type liste.csv | listtrim --batch - -' listtrim.exe; do
+  grep -qF -e "$word" help.txt || fail "help: does not name \"$word\""
+done
+while IFS= read -r line; do
+  [ "${#line}" -le 80 ] || fail "help: a line of ${#line} columns: $line"
+done < help.txt
 
 [ ! -e aus.csv ] || fail "a failed run left aus.csv"
 [ "$failures" -eq 0 ] || exit 1
