@@ -15,14 +15,20 @@ namespace listtrim {
 namespace {
 
 // A file's name as a message shows it: "-" by the stream it stands for, any
-// other by the display rule, in UTF-8.
+// other by the display rule, in UTF-8; an empty one, or one with a control
+// byte such as a line feed, in quotes and on one line (OneLine).
 std::string ShownName(const std::string& name, FailedFile file) {
   if (name == kStandardStream) {
     return file == FailedFile::kInput ? kStandardInputName : kStandardOutputName;
   }
-  if (IsUtf8(name)) return name;
   std::string shown;
-  for (const char byte : name) AppendUtf8(shown, Cp1252Unit(static_cast<unsigned char>(byte)));
+  if (IsUtf8(name)) {
+    shown = name;
+  } else {
+    for (const char byte : name) AppendUtf8(shown, Cp1252Unit(static_cast<unsigned char>(byte)));
+  }
+  const std::string line = OneLine(shown);
+  if (shown.empty() || line != shown) return "„" + line + "“";
   return shown;
 }
 

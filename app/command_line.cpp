@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include "core/list/shown_text.h"
 #include "platform/file_name.h"
 
 namespace listtrim {
@@ -34,7 +35,10 @@ QString Readable(const QString& argument) {
 #endif
 }
 
-QString Quoted(const QString& argument) { return u'„' + Readable(argument) + u'“'; }
+// On one line, whatever control characters it holds.
+QString Quoted(const QString& argument) {
+  return u'„' + QString::fromStdString(OneLine(Readable(argument).toStdString())) + u'“';
+}
 
 QString OptionName(const QString& name) {
   return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -114,7 +118,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
       const std::optional<int> count = ParseCuts(parser.value(cuts));
       if (!count) {
         return UsageError(
-            QStringLiteral("Ungültige Anzahl für --cuts: %1 (erwartet wird eine ganze Zahl ab 0).")
+            QStringLiteral("Ungültige Anzahl für --cuts: %1 (erwartet wird eine ganze Zahl von 0 "
+                           "bis 2147483647).")
                 .arg(Quoted(parser.value(cuts))));
       }
       command.cuts = *count;

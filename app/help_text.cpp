@@ -25,8 +25,8 @@ Optionen:
 )";
 
 constexpr char kOtherOptions[] =
-    R"(  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N ab 0;
-                 ohne die Option 1
+    R"(  --cuts N       wie oft die Pfadspalte gekürzt wird (Schritt 2), N von 0
+                 bis 2147483647; ohne die Option 1
   -h, --help     zeigt diese Hilfe
   -v, --version  zeigt die Version
 

@@ -36,15 +36,9 @@ Read ByBlocks(FakeSource& source) {
   // page faults than the rest of a run.
   static listtrim::LineBlock block;
   Read read;
-  std::string scratch;
   while (!reader.Ended()) {
     reader.Fill(block);
-    std::string_view rest(block.input.data(), block.size);
-    while (!rest.empty()) {
-      const std::size_t feed = rest.find('\n');
-      read.lines.emplace_back(listtrim::LineText(rest.substr(0, feed), scratch));
-      rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
-    }
+    listtrim::ForEachLine(block, [&](std::string_view line) { read.lines.emplace_back(line); });
   }
   read.failed = reader.Failure() != nullptr;
   read.inLine = reader.InLine();

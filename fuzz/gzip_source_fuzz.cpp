@@ -5,16 +5,24 @@
 // cut anywhere else, a part of the text's start and then "read past the
 // end". A changed byte may give anything but a crash. Raw fuzzed bytes that
 // begin as no gzip file does come out as they went in.
+//
+// A text may hold a byte 26 at the start of a line, which ends a list: it is
+// then read as a load reads it, in blocks of lines, which end there, while
+// the rest of the file is still read and checked. A cut file must fail as
+// before, whichever side of the 26 it was cut.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "core/list/list_rules.h"
 #include "core/os/errors.h"
+#include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"
 #include "fuzz/check.h"
 #include "tests/support/fake_source.h"
@@ -52,6 +60,35 @@ Read ReadAll(const std::string& file, const Reads& reads) {
   return read;
 }
 
+// The same through a load's block reader: the text up to a 26 that begins a
+// line.
+Read ReadLines(const std::string& file, const Reads& reads) {
+  FakeSource source(file, reads.pieces);
+  listtrim::GzipSource gzip(source);
+  listtrim::BlockReader reader(gzip);
+  listtrim::LineBlock block;
+  Read read;
+  while (!reader.Ended()) {
+    reader.Fill(block);
+    read.text.append(block.input.data(), block.size);
+  }
+  if (reader.Failure()) {
+    try {
+      std::rethrow_exception(reader.Failure());
+    } catch (const listtrim::EInOutError& e) {
+      read.code = e.ErrorCode();
+    }
+  }
+  return read;
+}
+
+// What a load takes of `text`: all of it up to a 26 that begins a line.
+std::string Loaded(const std::string& text) {
+  if (!text.empty() && text[0] == listtrim::kEndOfInput) return {};
+  const std::size_t stop = text.find(std::string{listtrim::kLineFeed, listtrim::kEndOfInput});
+  return stop == std::string::npos ? text : text.substr(0, stop + 1);
+}
+
 // A gzip file of `text` in members that end at `splits` (taken modulo the
 // text's length, those before an earlier one left out), and where each ends
 // in the file and in the text.
@@ -75,8 +112,9 @@ struct Members {
 
 // The file cut to `length` bytes: the text of the members kept whole, and
 // then, unless it was cut at a member's end, "read past the end".
+// Read as a load reads it where `ended`: the text up to its 26.
 void CheckCut(const std::string& text, const Members& members, std::size_t length,
-              const Reads& reads) {
+              const Reads& reads, bool ended) {
   // Fewer bytes than the magic tell no gzip file: they are taken as a text.
   if (length < listtrim::kGzipMagicBytes) return;
   std::size_t whole = 0;
@@ -85,10 +123,15 @@ void CheckCut(const std::string& text, const Members& members, std::size_t lengt
     whole = members.textEnds[m];
     atMemberEnd = members.fileEnds[m] == length;
   }
-  const Read read = ReadAll(members.file.substr(0, length), reads);
-  FUZZ_CHECK(read.text.size() <= text.size() && text.compare(0, read.text.size(), read.text) == 0);
-  FUZZ_CHECK(read.text.size() >= whole);
-  FUZZ_CHECK(atMemberEnd ? read.code == 0 && read.text.size() == whole
+  const std::string cut = members.file.substr(0, length);
+  const Read read = ended ? ReadLines(cut, reads) : ReadAll(cut, reads);
+  std::string expected = ended ? Loaded(text.substr(0, whole)) : text.substr(0, whole);
+  // A load's read that fails hands out whole lines only.
+  if (ended && !atMemberEnd) expected.resize(expected.rfind(listtrim::kLineFeed) + 1);
+  const std::string most = ended ? Loaded(text) : text;
+  FUZZ_CHECK(read.text.size() <= most.size() && most.compare(0, read.text.size(), read.text) == 0);
+  FUZZ_CHECK(read.text.size() >= expected.size());
+  FUZZ_CHECK(atMemberEnd ? read.code == 0 && read.text == expected
                          : read.code == listtrim::io_code::kReadPastEnd);
 }
 
@@ -105,7 +148,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> splits(input.ConsumeIntegralInRange<std::size_t>(0, 3));
   for (auto& split : splits) split = input.ConsumeIntegral<std::size_t>();
   const int level = input.ConsumeIntegralInRange(0, 9);
-  const std::string text = input.ConsumeRemainingBytesAsString();
+  // Where a 26 goes at the start of a line, if one does: at the fuzzed
+  // place, moved back to the line's start.
+  const bool ended = input.ConsumeBool();
+  const std::size_t endAt = input.ConsumeIntegral<std::size_t>();
+  std::string text = input.ConsumeRemainingBytesAsString();
+  if (ended && mode != 3) {
+    std::size_t line = endAt % (text.size() + 1);
+    while (line > 0 && text[line - 1] != listtrim::kLineFeed) --line;
+    text.insert(line, 1, listtrim::kEndOfInput);
+  }
 
   if (mode == 3) {
     const Read read = ReadAll(text, reads);
@@ -114,16 +166,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Members members(text, splits, level);
   if (mode == 0) {
-    const Read read = ReadAll(members.file, reads);
-    FUZZ_CHECK(read.code == 0 && read.text == text);
+    const Read read = ended ? ReadLines(members.file, reads) : ReadAll(members.file, reads);
+    FUZZ_CHECK(read.code == 0 && read.text == (ended ? Loaded(text) : text));
   } else if (mode == 1) {
-    CheckCut(text, members, at % members.file.size(), reads);
+    CheckCut(text, members, at % members.file.size(), reads, ended);
   } else {
     // Anything but a crash or another failure.
     std::string changed = members.file;
     const std::size_t where = at % changed.size();
     changed[where] = static_cast<char>(changed[where] ^ (1 + at % 255));
-    const int code = ReadAll(changed, reads).code;
+    const int code = (ended ? ReadLines(changed, reads) : ReadAll(changed, reads)).code;
     FUZZ_CHECK(code == 0 || code == listtrim::io_code::kReadFault ||
                code == listtrim::io_code::kReadPastEnd);
   }

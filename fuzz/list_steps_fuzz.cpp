@@ -22,6 +22,7 @@
 
 #include "core/list/cell_grid.h"
 #include "core/os/errors.h"
+#include "core/read/gzip_source.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
 #include "fuzz/check.h"
@@ -113,6 +114,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Bytes that begin as a gzip file are read as one, which gzip_source_fuzz
+  // checks; the reference here reads plain lists.
+  if (listtrim::LooksGzipped(text)) return 0;
 
   // The reference: a fresh grid shows five empty rows with the top one fixed;
   // a load of N lines makes it N rows of their fields, and fixing the header

@@ -1,6 +1,7 @@
 #include "core/list/list_rules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/os/bytes.h"
 
@@ -19,12 +20,21 @@ struct IntoMemory {
 
 }  // namespace
 
-std::string_view LineText(std::string_view piece, std::string& scratch) {
-  if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-  if (os::FirstByte(piece.data(), piece.size(), '\r') == nullptr) return piece;
-  scratch.assign(piece);
-  std::erase(scratch, '\r');
-  return scratch;
+std::string_view LineText(char* piece, std::size_t size) {
+  if (size > 0 && piece[size - 1] == '\r') --size;
+  const char* found = os::FirstByte(piece, size, '\r');
+  if (found == nullptr) return {piece, size};
+  const char* const end = piece + size;
+  // The bytes between two carriage returns move up over the ones before.
+  char* to = piece + (found - piece);
+  for (const char* from = to + 1; from < end;) {
+    const char* next = os::FirstByte(from, static_cast<std::size_t>(end - from), '\r');
+    const char* stop = next ? next : end;
+    std::memmove(to, from, static_cast<std::size_t>(stop - from));
+    to += stop - from;
+    from = stop + 1;
+  }
+  return {piece, static_cast<std::size_t>(to - piece)};
 }
 
 std::size_t CutLength(std::string_view path) {
@@ -46,6 +56,21 @@ std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends,
   IntoMemory out{to};
   PutSavedLine(bytes, ends, out);
   return static_cast<std::size_t>(out.to - to);
+}
+
+std::size_t JoinSavedLineInPlace(char* to, std::span<const std::size_t> ends) {
+  // Each field moves towards the line's start by the separators it lacks
+  // before it, so that none is overwritten before it has moved.
+  struct Moving {
+    void Field(const char* bytes, std::size_t size) {
+      std::memmove(at, bytes, size);
+      at += size;
+    }
+    void Byte(char c) { *at++ = c; }
+    char* at;
+  } out{to};
+  PutSavedLine(to + kShownColumns - 1, ends, out);
+  return static_cast<std::size_t>(out.at - to);
 }
 
 std::string EmptySavedLine() {

@@ -40,10 +40,10 @@ inline constexpr int kPathColumn = 7;
 // Whether a field's end trims byte `c`.
 inline bool IsFieldBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// The text of a line from the bytes between two line feeds, as the rule
-// above has it. Views `piece` where nothing had to be dropped from its
-// middle, else `scratch`, which then holds the text.
-std::string_view LineText(std::string_view piece, std::string& scratch);
+// The text of a line from the `size` bytes at `piece` between two line
+// feeds, as the rule above has it: the carriage returns to be dropped are
+// dropped in place, and the text views the start of `piece`.
+std::string_view LineText(char* piece, std::size_t size);
 
 // The cut. One cut drops a path's last slash and what follows it; a path
 // without a slash becomes empty. So a cut only ever leaves a prefix of the
@@ -106,6 +106,11 @@ inline std::size_t WriteSavedLineWithSlack(const char* bytes, std::span<const st
   PutSavedLine(bytes, ends, out);
   return static_cast<std::size_t>(out.at - to);
 }
+
+// The same for fields that lie from `to + kShownColumns - 1` on: moves them
+// into their saved line at `to`, so that a long row needs no copy of its
+// fields elsewhere, and returns its length.
+std::size_t JoinSavedLineInPlace(char* to, std::span<const std::size_t> ends);
 
 // The saved line of a row without fields, as a grid's empty rows give.
 std::string EmptySavedLine();

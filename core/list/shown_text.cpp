@@ -1,5 +1,6 @@
 #include "core/list/shown_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -157,6 +158,38 @@ std::size_t ShownUnits(std::string_view bytes, char16_t* out) {
     out[ascii + i] = Cp1252Unit(static_cast<unsigned char>(rest[i]));
   }
   return bytes.size();
+}
+
+std::string OneLine(std::string_view text) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; };
+  if (std::none_of(text.begin(), text.end(), control)) return std::string(text);
+  std::string line;
+  for (const char c : text) {
+    switch (c) {
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      case '\\':
+        line += "\\\\";
+        break;
+      default:
+        if (control(c)) {
+          const auto byte = static_cast<unsigned char>(c);
+          line += "\\x";
+          line += "0123456789abcdef"[byte >> 4];
+          line += "0123456789abcdef"[byte & 15];
+        } else {
+          line += c;
+        }
+    }
+  }
+  return line;
 }
 
 }  // namespace listtrim

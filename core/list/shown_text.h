@@ -44,4 +44,10 @@ std::size_t Utf8SequenceLength(std::string_view bytes);
 char32_t Utf8CodePoint(std::string_view sequence);
 void AppendUtf8(std::string& bytes, char32_t c);
 
+// A text as one line of a message shows it: as it is where it holds no
+// control byte (below 32, or 127); else with each of them as C writes it in
+// a string ("\n", "\t", "\x1b") and each backslash doubled, so that a
+// message naming it stays on its line and still tells what the text is.
+std::string OneLine(std::string_view text);
+
 }  // namespace listtrim

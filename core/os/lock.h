@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -40,11 +41,22 @@ class ConditionVariable {
   void wait(std::unique_lock<Mutex>& lock, Predicate done) {
     while (!done()) wait(lock);
   }
+  template <typename Rep, typename Period>
+  std::cv_status wait_for(std::unique_lock<Mutex>& lock,
+                          const std::chrono::duration<Rep, Period>& time) {
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(time).count();
+    return WaitMilliseconds(lock, milliseconds > 0 ? static_cast<unsigned long>(milliseconds) : 0)
+               ? std::cv_status::no_timeout
+               : std::cv_status::timeout;
+  }
   void notify_one();
   void notify_all();
   // NOLINTEND(readability-identifier-naming)
 
  private:
+  // False where the time ran out.
+  bool WaitMilliseconds(std::unique_lock<Mutex>& lock, unsigned long milliseconds);
+
   void* state_ = nullptr;  // a CONDITION_VARIABLE, no one waiting while null
 };
 

@@ -23,4 +23,10 @@ class SaveSignalGuard {
 // The signal a guard has noted, or 0.
 int SaveSignalCaught();
 
+// Ends the program at once as the signal a guard noted asks, for a caller
+// that has left its files as they were and would otherwise wait for work
+// in progress (a helper thread on a long line) before the guard's end could
+// do it. Returns only where no signal was noted.
+void EndBySaveSignal();
+
 }  // namespace listtrim

@@ -99,6 +99,9 @@ struct SystemError {
   int IoCode(int fallback) const;
 };
 
+// What memoryLeft gives where the system does not tell.
+inline constexpr std::uint64_t kMemoryUnknown = ~std::uint64_t{0};
+
 // What a call gives when it has nothing to give but success.
 struct Done {};
 
@@ -138,7 +141,9 @@ enum class OpenFor : std::uint8_t {
 
 // What the system says of a file.
 struct FileFacts {
-  enum class Kind : std::uint8_t { kRegular, kFolder, kLink, kOther };
+  // A FIFO (a named pipe) is kFifo where the system has them; a device, a
+  // socket or a pipe without a name is kOther.
+  enum class Kind : std::uint8_t { kRegular, kFolder, kLink, kFifo, kOther };
   Kind kind = Kind::kOther;
   std::uint64_t size = 0;   // bytes; a link's text's length as the system states it
   std::uint64_t links = 0;  // names the file has
@@ -237,6 +242,10 @@ struct SystemCalls {
   void (*unmapPages)(void* pages, std::size_t size);
   // Asks for large pages under `pages`, which cut the faults of large lists.
   void (*adviseHugePages)(void* pages, std::size_t size);
+  // The bytes of memory this process may still take before the system runs
+  // out: what the system has available, less where a limit of the process's
+  // own (ulimit -v) leaves less. kMemoryUnknown where it cannot tell.
+  std::uint64_t (*memoryLeft)();
 
   // Threads: starts one running `body`; throws std::system_error where the
   // system has none to give, or where a memory limit would leave the

@@ -21,11 +21,14 @@ constexpr std::size_t kReadSize = std::size_t{256} << 10;
 // zlib's window bits for a gzip stream (and no other).
 constexpr int kGzipWindow = 16 + MAX_WBITS;
 
+// The first bytes of every member: gzip's magic and its one method, deflate.
+constexpr char kGzipMagic[kGzipMagicBytes] = {'\x1f', '\x8b', '\x08'};
+
 }  // namespace
 
 bool LooksGzipped(std::string_view head) {
-  return head.size() >= kGzipMagicBytes && head[0] == '\x1f' && head[1] == '\x8b' &&
-         head[2] == '\x08';
+  return head.size() >= kGzipMagicBytes &&
+         std::memcmp(head.data(), kGzipMagic, kGzipMagicBytes) == 0;
 }
 
 struct GzipSource::Inflater {
@@ -38,29 +41,28 @@ struct GzipSource::Inflater {
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
-  // Notes what inflate() answered; false where the member is damaged.
-  bool Took(int result) {
+  // Notes what inflate() answered: whether a member is under way, or damaged.
+  void Took(int result) {
     switch (result) {
       case Z_STREAM_END:
         // The next member, if more follows, begins where this one ended.
         inMember = false;
         inflateReset(&stream);
-        return true;
+        return;
       case Z_OK:
       case Z_BUF_ERROR:  // all input used: more is read
         inMember = true;
-        return true;
+        return;
       case Z_MEM_ERROR:
         throw std::bad_alloc();
       default:
         damaged = true;
-        return false;
     }
   }
 
   z_stream stream{};
   bool inMember = false;  // a member has begun and not yet ended
-  bool damaged = false;   // a member did not inflate
+  bool damaged = false;   // a member did not inflate, or bytes after one begin none
 };
 
 GzipSource::GzipSource(ByteSource& source) : source_(source) {}
@@ -138,6 +140,22 @@ bool GzipSource::MoreInput(bool textGiven) {
   return false;
 }
 
+bool GzipSource::MemberBegins() {
+  if (to_ - from_ < kGzipMagicBytes) {
+    // The rest to the front, for the next bytes to follow it.
+    std::memmove(input_.data(), input_.data() + from_, to_ - from_);
+    to_ -= from_;
+    from_ = 0;
+    while (to_ < kGzipMagicBytes && Refill()) {
+    }
+  }
+  // Fewer bytes than the magic's at the source's end begin a member cut
+  // short, if they begin as one: inflate() takes them, and the end is found
+  // inside the member.
+  const std::size_t have = std::min(to_ - from_, kGzipMagicBytes);
+  return std::memcmp(input_.data() + from_, kGzipMagic, have) == 0;
+}
+
 std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
   Inflater& inflater = *inflater_;
   if (inflater.damaged) throw EInOutError(io_code::kReadFault);
@@ -146,11 +164,18 @@ std::size_t GzipSource::ReadGzip(char* buffer, std::size_t size) {
   z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
   const uInt room = z.avail_out;
   while (z.avail_out > 0 && MoreInput(z.avail_out < room)) {
-    z.next_in = reinterpret_cast<Bytef*>(input_.data() + from_);
-    z.avail_in = static_cast<uInt>(to_ - from_);
-    const int result = inflate(&z, Z_NO_FLUSH);
-    from_ = to_ - z.avail_in;
-    if (!inflater.Took(result)) {
+    // Bytes after a member must begin the next one, its method deflate too,
+    // as the first member's did.
+    if (!inflater.inMember && !MemberBegins()) {
+      inflater.damaged = true;
+    } else {
+      z.next_in = reinterpret_cast<Bytef*>(input_.data() + from_);
+      z.avail_in = static_cast<uInt>(to_ - from_);
+      const int result = inflate(&z, Z_NO_FLUSH);
+      from_ = to_ - z.avail_in;
+      inflater.Took(result);
+    }
+    if (inflater.damaged) {
       if (z.avail_out < room) break;
       throw EInOutError(io_code::kReadFault);
     }

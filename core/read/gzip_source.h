@@ -25,12 +25,15 @@ inline constexpr std::size_t kGzipMagicBytes = 3;
 // whose texts follow each other as gzip has it.
 //
 // A gzip file that is damaged (a member that does not inflate, a check sum
-// that does not match, bytes after the last member that begin none) fails
-// as a read fails part-way: "E/A-Fehler 30", after the text that came
-// before (where a byte of the data was changed, what it inflated to: only
-// the member's check sum may tell). One cut short (it ends inside a member)
+// that does not match, bytes after a member that begin none, as zeros or a
+// member of another method do) fails as a read fails part-way: "E/A-Fehler
+// 30", after the text that came before (where a byte of the data was
+// changed, what it inflated to: only the member's check sum may tell). One
+// cut short (it ends inside a member, or within the first bytes of one)
 // fails with "Versuch hinter dem Dateiende zu lesen", also after the text
-// that came before: never a part of a list without a failure.
+// that came before: never a part of a list without a failure. Every member
+// is checked so, to the file's end, also where a reader takes only the
+// start of the text (ReadToItsEnd()).
 //
 // Size() is the source's own, and SizeDone() counts the source's bytes, so
 // that a load shows its progress by the bytes of the file. The first read
@@ -48,6 +51,8 @@ class GzipSource final : public ByteSource {
   std::uint64_t Size() const override { return source_.Size(); }
   std::uint64_t SizeDone(std::uint64_t given) const override;
   bool ReadsFrom(const os::FileFacts& facts) const override { return source_.ReadsFrom(facts); }
+  // A gzip file is checked to its end, whatever its text holds.
+  bool ReadToItsEnd() const override { return mode_ == Mode::kGzip; }
 
   // Known after the first Read().
   bool Gzipped() const { return mode_ == Mode::kGzip; }
@@ -61,6 +66,10 @@ class GzipSource final : public ByteSource {
   std::size_t ReadGzip(char* buffer, std::size_t size);
   // Reads more of the source into `input_`; false at its end.
   bool Refill();
+  // Whether the input from `from_` on begins as a member does, reading more
+  // where it holds fewer bytes than the magic; at the source's end, whether
+  // the bytes left begin as one.
+  bool MemberBegins();
   // Whether there is input left to inflate, reading more where none is.
   // At the source's end or failure: false once text was given in this
   // Read(), else the failure, "read past the end" inside a member, or false.

@@ -2,13 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/list/list_rules.h"
 #include "core/os/bytes.h"
-#include "core/read/text_file.h"
+#include "core/read/page_buffer.h"
 
 namespace listtrim {
 
@@ -16,7 +15,7 @@ namespace listtrim {
 struct LineBlock {
   // Lines, each ended by LF, the last one maybe not (at the end of the
   // input), in the first `size` bytes of `input`.
-  std::vector<char> input;
+  PageBuffer input;
   std::size_t size = 0;
   // After splitting: the lines' row records one after another, and where
   // each one's end table is.
@@ -25,16 +24,16 @@ struct LineBlock {
 };
 
 // Calls `take(line)` for each line of a block in order, the line as the load
-// reads it: without LF, every CR dropped.
+// reads it: without LF, every CR dropped (in the block's own bytes, so that a
+// long line costs no copy).
 template <typename Take>
-void ForEachLine(const LineBlock& block, Take&& take) {
-  std::string withoutCr;
-  const char* p = block.input.data();
-  const char* const end = p + block.size;
+void ForEachLine(LineBlock& block, Take&& take) {
+  char* p = block.input.data();
+  char* const end = p + block.size;
   while (p < end) {
     const char* feed = os::FirstByte(p, static_cast<std::size_t>(end - p), kLineFeed);
-    const char* lineEnd = feed ? feed : end;
-    take(LineText(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), withoutCr));
+    char* lineEnd = feed ? p + (feed - p) : end;
+    take(LineText(p, static_cast<std::size_t>(lineEnd - p)));
     p = feed ? lineEnd + 1 : end;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -31,12 +32,22 @@ unsigned SpareCoreThreads();
 // table of calls; where one cannot be started the pool goes on with those it
 // has. The destructor waits for the workers; jobs not
 // yet begun are dropped.
+//
+// A caller that must stay free to act at once (on a signal) says which jobs
+// are long, which it then leaves to the workers where there are any, and
+// what to look at while it waits: `whileWaiting` is called every few
+// milliseconds of a wait, and what it throws ends the wait.
 template <typename Job>
 class OrderedPool {
  public:
   using Work = std::function<void(Job&)>;
+  struct Waiting {
+    std::function<bool(const Job&)> isLong;
+    std::function<void()> whileWaiting;
+  };
 
-  OrderedPool(unsigned workers, Work work) : work_(std::move(work)), slots_(workers + kSpareSlots) {
+  OrderedPool(unsigned workers, Work work, Waiting waiting = {})
+      : work_(std::move(work)), waiting_(std::move(waiting)), slots_(workers + kSpareSlots) {
     workers_.reserve(workers);
     try {
       for (unsigned i = 0; i < workers; ++i) {
@@ -78,12 +89,17 @@ class OrderedPool {
     Slot& slot = slots_[first_];
     std::unique_lock lock(mutex_);
     while (slot.state != State::kDone) {
-      const std::size_t queued = NextQueued();
-      if (queued == slots_.size()) {
+      const std::size_t queued = NextQueued(!workers_.empty());
+      if (queued < slots_.size()) {
+        RunLocked(slots_[queued], lock);
+      } else if (!waiting_.whileWaiting) {
         done_.wait(lock);
-        continue;
+      } else {
+        done_.wait_for(lock, kWaitStep);
+        lock.unlock();
+        waiting_.whileWaiting();
+        lock.lock();
       }
-      RunLocked(slots_[queued], lock);
     }
     slot.state = State::kFree;
     first_ = (first_ + 1) % slots_.size();
@@ -97,6 +113,8 @@ class OrderedPool {
   // while the calling thread fills and takes jobs, few enough to cost
   // little memory.
   static constexpr std::size_t kSpareSlots = 2;
+  // How often a wait looks up, for a caller that asked to.
+  static constexpr std::chrono::milliseconds kWaitStep{10};
 
   enum class State { kFree, kQueued, kWorking, kDone };
   struct Slot {
@@ -105,11 +123,15 @@ class OrderedPool {
     std::exception_ptr failure;  // what `work` threw, such as bad_alloc
   };
 
-  // The oldest queued slot, or slots_.size() when none is.
-  std::size_t NextQueued() const {
+  // The oldest queued slot, or slots_.size() when none is; but for a long
+  // job, where those are left to the workers.
+  std::size_t NextQueued(bool shortOnly = false) const {
     for (std::size_t k = 0; k < pending_; ++k) {
       const std::size_t i = (first_ + k) % slots_.size();
-      if (slots_[i].state == State::kQueued) return i;
+      if (slots_[i].state == State::kQueued &&
+          !(shortOnly && waiting_.isLong && waiting_.isLong(slots_[i].job))) {
+        return i;
+      }
     }
     return slots_.size();
   }
@@ -148,6 +170,7 @@ class OrderedPool {
   }
 
   const Work work_;
+  const Waiting waiting_;
   std::vector<Slot> slots_;
   std::size_t first_ = 0;    // the oldest submitted slot
   std::size_t next_ = 0;     // the slot Fill() gives out

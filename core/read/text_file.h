@@ -25,6 +25,10 @@ class ByteSource {
   // Whether the bytes come from the file `facts` describe (the same device
   // and inode); false for a source that reads no file of the system's.
   virtual bool ReadsFrom(const os::FileFacts& /*facts*/) const { return false; }
+  // Whether a reader whose text ends early (at a byte 26) must still read
+  // the rest to its end, dropping it: true for a source that checks what it
+  // holds only there, as a gzip file does with its check sums and sizes.
+  virtual bool ReadToItsEnd() const { return false; }
 };
 
 // A file or stream of the system's read through its handle.

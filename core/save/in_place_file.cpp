@@ -14,6 +14,10 @@ namespace listtrim {
 namespace {
 
 constexpr std::size_t kCopyStep = std::size_t{1} << 20;
+// What the file system is asked to copy at once, and where a signal may stop
+// the copy, between steps that take some tens of milliseconds.
+constexpr std::uint64_t kCopyRangeStep = std::uint64_t{1} << 30;
+constexpr std::uint64_t kStoppableCopyStep = std::uint64_t{64} << 20;
 // Tries at a free name for a copy that cannot go without one.
 constexpr int kNameTries = 100;
 
@@ -21,23 +25,30 @@ void CloseQuietly(os::Handle& handle) {
   if (handle.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle, os::Handle())));
 }
 
-// Copies through a buffer where the file system cannot copy by itself.
-os::Result<> CopyThroughBuffer(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                               std::uint64_t toOffset, std::uint64_t length) {
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyStep)));
-  while (length > 0) {
-    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const auto got = os::Calls().readAt(from, buffer.data(), size, fromOffset);
+// A signal a stoppable copy stops at.
+bool Stopped(OnSignal onSignal) { return onSignal == OnSignal::kStop && SaveSignalCaught() != 0; }
+
+constexpr os::SystemError kStoppedCopy{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
+
+// Copies the bytes from `offset` to `end` through a buffer, where the file
+// system cannot copy by itself.
+os::Result<> CopyThroughBuffer(os::Handle from, os::Handle to, std::uint64_t offset,
+                               std::uint64_t end, OnSignal onSignal) {
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kCopyStep)));
+  while (offset < end) {
+    if (Stopped(onSignal)) return kStoppedCopy;
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, buffer.size()));
+    const auto got = os::Calls().readAt(from, buffer.data(), size, offset);
     if (!got) return got.Error();
     if (*got == 0) return os::SystemError{os::Call::kReadAt, os::SystemError::kEndedEarly};
     for (std::size_t done = 0; done < *got;) {
-      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, toOffset + done);
+      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, offset + done);
       if (!put) return put.Error();
       done += *put;
     }
-    fromOffset += *got;
-    toOffset += *got;
-    length -= *got;
+    offset += *got;
   }
   return os::Done{};
 }
@@ -52,8 +63,8 @@ std::string CopyName() {
   return name;
 }
 
-// An unnamed file in the folder named `place` to hold the copy; where the
-// file system has no unnamed files, a named one that loses its name at once.
+// An unnamed file in the folder named `place`; where the file system has no
+// unnamed files, a named one that loses its name at once.
 os::Result<os::Handle> UnnamedIn(const std::string& place) {
   const auto opened = os::Calls().open(os::Handle(), place.c_str(), os::OpenFor::kFolder, 0);
   if (!opened) return opened.Error();
@@ -72,27 +83,47 @@ os::Result<os::Handle> UnnamedIn(const std::string& place) {
   return file;
 }
 
+// Where a file of bytes on their way may go, in this order: "" for the target's
+// own folder, then $TMPDIR, then /tmp. In UTF-8, as every name the table
+// takes (a Windows user's folder may hold any letter).
+std::vector<std::string> PassingPlaces() {
+  std::error_code noTemporaryFolder;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
+  const std::u8string utf8 = temporary.u8string();
+  return {std::string(), noTemporaryFolder ? "/tmp" : std::string(utf8.begin(), utf8.end()),
+          "/tmp"};
+}
+
+os::Result<os::Handle> UnnamedAt(os::Handle folder, const std::string& place) {
+  return place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);
+}
+
 }  // namespace
 
-os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                       std::uint64_t toOffset, std::uint64_t length) {
-  while (length > 0) {
-    const auto n =
-        os::Calls().copyRange(from, fromOffset, to, toOffset,
-                              static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)));
+os::Result<> CopyBytes(os::Handle from, os::Handle to, std::uint64_t length, OnSignal onSignal) {
+  const std::uint64_t step = onSignal == OnSignal::kStop ? kStoppableCopyStep : kCopyRangeStep;
+  for (std::uint64_t offset = 0; offset < length;) {
+    if (Stopped(onSignal)) return kStoppedCopy;
+    const auto n = os::Calls().copyRange(from, offset, to, offset,
+                                         static_cast<std::size_t>(std::min(length - offset, step)));
     if (n && *n > 0) {
-      fromOffset += *n;
-      toOffset += *n;
-      length -= *n;
+      offset += *n;
       continue;
     }
     if (n) return os::SystemError{os::Call::kCopyRange, os::SystemError::kEndedEarly};
     if (n.Error().Is(os::Condition::kUnsupported)) {
-      return CopyThroughBuffer(from, fromOffset, to, toOffset, length);
+      return CopyThroughBuffer(from, to, offset, length, onSignal);
     }
     return n.Error();
   }
   return os::Done{};
+}
+
+os::Result<os::Handle> PassingFile(os::Handle folder) {
+  const std::vector<std::string> places = PassingPlaces();
+  auto file = UnnamedAt(folder, places.front());
+  for (std::size_t i = 1; !file && i < places.size(); ++i) file = UnnamedAt(folder, places[i]);
+  return file;
 }
 
 InPlaceFile::InPlaceFile(os::Handle folder, const std::string& base, std::uint64_t newLength) {
@@ -147,24 +178,21 @@ void InPlaceFile::Reserve(std::uint64_t newLength) {
 // The list's own room first: the copy goes where room is left for it.
 void InPlaceFile::KeepCopy(os::Handle folder) {
   if (oldLength_ == 0) return;
-  std::error_code noTemporaryFolder;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
-  // "" stands for the target's own folder; then $TMPDIR, then /tmp.
-  // In UTF-8, as every name the table takes (a Windows user's folder may
-  // hold any letter).
-  const std::u8string utf8 = temporary.u8string();
-  const std::string places[] = {
-      std::string(), noTemporaryFolder ? "/tmp" : std::string(utf8.begin(), utf8.end()), "/tmp"};
   os::Result<> copied = os::Done{};
-  for (const std::string& place : places) {
-    const auto backup = place.empty() ? os::Calls().openUnnamed(folder, 0600) : UnnamedIn(place);
+  for (const std::string& place : PassingPlaces()) {
+    const auto backup = UnnamedAt(folder, place);
     if (!backup) continue;
     backup_ = *backup;
-    copied = CopyBytes(file_, 0, backup_, 0, oldLength_);
+    copied = CopyBytes(file_, backup_, oldLength_, OnSignal::kStop);
     if (copied) return;
     CloseQuietly(backup_);
+    if (copied.Error().Is(os::Condition::kStopped)) break;
   }
   static_cast<void>(os::Calls().truncate(file_, oldLength_));
+  if (!copied && copied.Error().Is(os::Condition::kStopped)) {
+    CloseQuietly(file_);
+    throw StepCancelled();
+  }
   Fail(copied ? io_code::kDiskFull : copied.Error().IoCode(io_code::kWriteFault));
 }
 
@@ -180,7 +208,7 @@ os::Result<> InPlaceFile::Finish(std::uint64_t written) {
 
 void InPlaceFile::Restore(std::uint64_t overwritten) noexcept {
   const std::uint64_t changed = std::min(overwritten, oldLength_);
-  if (changed > 0 && backup_.IsOpen()) static_cast<void>(CopyBytes(backup_, 0, file_, 0, changed));
+  if (changed > 0 && backup_.IsOpen()) static_cast<void>(CopyBytes(backup_, file_, changed));
   // Also drops what was written or reserved past the old end.
   static_cast<void>(os::Calls().truncate(file_, oldLength_));
   static_cast<void>(os::Calls().sync(file_));

@@ -52,10 +52,20 @@ class InPlaceFile {
   std::uint64_t oldLength_ = 0;
 };
 
-// Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`,
-// sharing blocks where the file system can. Returns success or the error;
-// SystemError::kEndedEarly when `from` ends early.
-os::Result<> CopyBytes(os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                       std::uint64_t toOffset, std::uint64_t length);
+// A new file without a name for bytes on their way, as the old bytes' copy
+// is: in `folder` where it takes one, else in the temporary folder ($TMPDIR,
+// then /tmp). The error of the last place tried where none does.
+os::Result<os::Handle> PassingFile(os::Handle folder);
+
+// Whether a copy stops at a signal a SaveSignalGuard noted.
+enum class OnSignal : std::uint8_t { kGoOn, kStop };
+
+// Copies the first `length` bytes of `from` over those of `to`, sharing
+// blocks where the file system can. Returns success or the error;
+// SystemError::kEndedEarly when `from` ends early. With OnSignal::kStop it
+// looks for a signal between steps of a few tens of MiB and stops with an
+// error that Is(Condition::kStopped).
+os::Result<> CopyBytes(os::Handle from, os::Handle to, std::uint64_t length,
+                       OnSignal onSignal = OnSignal::kGoOn);
 
 }  // namespace listtrim

@@ -15,6 +15,8 @@ namespace listtrim {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// What one write is given at most.
+constexpr std::size_t kMostPerWrite = std::size_t{16} << 20;
 // Written bytes are sent on to the disk in steps of this size while the
 // rest is still being written, so that the flush at the end has little left
 // to wait for.
@@ -100,7 +102,11 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
         OpenStream();
         break;
       case Route::kInPlace:
-        OpenInPlace(length());
+        if (length) {
+          OpenInPlace(length());
+        } else {
+          OpenPassingFile();
+        }
         break;
       case Route::kReplace:
         break;
@@ -188,6 +194,13 @@ void OutputFile::OpenInPlace(std::uint64_t length) {
   file_ = inPlace_->File();
 }
 
+// For a text whose length is known only once it is written.
+void OutputFile::OpenPassingFile() {
+  const auto file = PassingFile(folder_);
+  if (!file) ThrowWriteError(file.Error());
+  file_ = *file;
+}
+
 OutputFile::~OutputFile() {
   Abandon();
   Unregister(this);
@@ -248,7 +261,8 @@ void OutputFile::Flush() {
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
   const os::SystemCalls& calls = os::Calls();
   while (size > 0) {
-    const auto n = calls.write(file_, bytes, size);
+    // In steps, so that a signal is seen between them also in a long line.
+    const auto n = calls.write(file_, bytes, std::min(size, kMostPerWrite));
     if (n) {
       bytes += *n;
       size -= *n;
@@ -286,7 +300,11 @@ void OutputFile::Close() {
       break;
     }
     case Route::kInPlace:
-      if (const auto finished = inPlace_->Finish(written_); !finished) Fail(finished.Error());
+      if (!inPlace_) {
+        CopyReplacementInPlace();
+      } else if (const auto finished = inPlace_->Finish(written_); !finished) {
+        Fail(finished.Error());
+      }
       break;
     case Route::kReplace:
       CommitReplacement();
@@ -354,7 +372,8 @@ void OutputFile::CommitReplacement() {
   }
 }
 
-// The target would not be replaced: the finished text goes into it in place.
+// The text went to a file of its own, as the target would not be replaced
+// or its length was not known: it goes into the target in place now.
 void OutputFile::CopyReplacementInPlace() {
   os::Handle replacement = std::exchange(file_, os::Handle());
   try {
@@ -363,7 +382,7 @@ void OutputFile::CopyReplacementInPlace() {
     CloseQuietly(replacement);
     throw;
   }
-  const auto copied = CopyBytes(replacement, 0, file_, 0, written_);
+  const auto copied = CopyBytes(replacement, file_, written_, OnSignal::kStop);
   CloseQuietly(replacement);
   CheckSignals();
   if (!copied) Fail(copied.Error());

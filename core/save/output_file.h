@@ -55,7 +55,11 @@ class OutputFile {
   // `length` gives the number of bytes Write() will be given in all; writing
   // in place reserves that much before anything else. It is called only
   // then, as summing up a large list costs time a replacing save need not
-  // spend.
+  // spend. Empty, the length is known only at the end (a list streamed as it
+  // is read): a target to be written in place then gets the text in a new
+  // unnamed file first, made as the old bytes' copy is (see PassingFile()),
+  // and Close() copies it into the target in place, as it does where a
+  // target refuses to be replaced.
   OutputFile(const std::string& name, const std::function<std::uint64_t()>& length,
              NamedStreams streams = NamedStreams::kRefused);
   OutputFile(const std::string& name, std::uint64_t length)
@@ -90,6 +94,7 @@ class OutputFile {
   bool CreateReplacement(const os::FileFacts* existing);
   void OpenStream();
   void OpenInPlace(std::uint64_t length);
+  void OpenPassingFile();
   void CommitReplacement();
   bool NameUnnamedReplacement();
   void CopyReplacementInPlace();

@@ -47,6 +47,7 @@ class HeadKeeper final : public ByteSource {
   void Close() override { source_.Close(); }
   std::uint64_t Size() const override { return source_.Size(); }
   std::uint64_t SizeDone(std::uint64_t given) const override { return source_.SizeDone(given); }
+  bool ReadToItsEnd() const override { return source_.ReadToItsEnd(); }
 
  private:
   ByteSource& source_;
@@ -72,14 +73,13 @@ void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, Loa
   const std::size_t kept = rows.kept;
   OrderedPool<LineBlock> splitter(
       SpareCoreThreads(), [kept](LineBlock& block) { SplitBlock(block, kListSeparator, kept); });
+  const auto report = [&] {
+    progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
+    if (!progress->Report(file.SizeDone(reader.BytesRead()), file.Size())) throw StepCancelled();
+  };
   // A line begins the next row.
   const auto nextRow = [&] {
-    if (progress && DueForReport(rows.begun)) {
-      progress->Rows(static_cast<std::uint64_t>(rows.begun), 0);
-      if (!progress->Report(file.SizeDone(reader.BytesRead()), file.Size())) {
-        throw StepCancelled();
-      }
-    }
+    if (progress && DueForReport(rows.begun)) report();
     if (rows.begun >= rows.limit) throw Exception(kTooManyRows);
     ++rows.begun;
   };
@@ -95,7 +95,13 @@ void ReadRows(ByteSource& file, BlockReader& reader, StepProgress* progress, Loa
     if (!splitter.CanFill()) store(splitter.TakeNext());
     LineBlock& block = splitter.Fill();
     reader.Fill(block);
-    if (block.size > 0) splitter.Submit();
+    if (block.size > 0) {
+      splitter.Submit();
+    } else if (progress) {
+      // A long line, or the rest of a gzip file after its text, read
+      // without a row to count: progress and a stop go by the bytes.
+      report();
+    }
   }
   while (splitter.HasNext()) store(splitter.TakeNext());
   if (reader.Failure()) {

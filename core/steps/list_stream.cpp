@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "core/read/gzip_source.h"
 #include "core/read/line_block.h"
 #include "core/read/ordered_pool.h"
+#include "core/read/page_buffer.h"
 #include "core/save/output_file.h"
 
 namespace listtrim {
@@ -29,10 +29,18 @@ namespace {
 struct StreamJob {
   LineBlock lines;
   bool header = false;  // the block begins with the list's first line
-  std::vector<char> text;
+  PageBuffer text;
   std::size_t size = 0;
   std::size_t rows = 0;
 };
+
+// Lines longer than this are split straight into their place in the saved
+// text and joined there, without a copy of their fields of their own: a
+// long line costs its bytes and its saved line's, no more.
+constexpr std::size_t kLongLine = std::size_t{1} << 20;
+// A saved text that grew beyond this for long lines goes back to the system
+// before the job's next block.
+constexpr std::size_t kKeptText = std::size_t{8} << 20;
 
 // Turns each line of the block into its saved line: the shown fields as the
 // load stores them, the path cut unless the line is the header.
@@ -42,19 +50,27 @@ void CutAndJoin(StreamJob& job, int cuts) {
   std::vector<char> fields;
   std::size_t used = 0;
   job.rows = 0;
+  if (job.text.Capacity() > kKeptText) job.text = PageBuffer();
   ForEachLine(job.lines, [&](std::string_view line) {
+    const bool longLine = line.size() > kLongLine;
     // The fields take no more than the line, and each copy's overrun no
     // more than the splitter's slack.
-    if (fields.size() < line.size() + kSplitSlack) fields.resize(line.size() + kSplitSlack);
+    if (!longLine && fields.size() < line.size() + kSplitSlack) {
+      fields.resize(line.size() + kSplitSlack);
+    }
     const std::size_t room = SavedLineLength(line.size()) + kSplitSlack;
-    if (job.text.size() < used + room) job.text.resize(std::max(2 * job.text.size(), used + room));
-    SplitFields(line, kListSeparator, ends, fields.data());
+    if (job.text.Capacity() < used + room) {
+      job.text.Reserve(std::max(used + room, job.text.Capacity() + job.text.Capacity() / 8));
+    }
+    char* const to = job.text.data() + used;
+    char* const split = longLine ? to + kShownColumns - 1 : fields.data();
+    SplitFields(line, kListSeparator, ends, split);
     const std::size_t pathBegin = ends[kPathColumn - 1];
     if (!(job.header && job.rows == 0)) {
-      const std::string_view path(fields.data() + pathBegin, ends[kPathColumn] - pathBegin);
+      const std::string_view path(split + pathBegin, ends[kPathColumn] - pathBegin);
       ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
-    used += WriteSavedLineWithSlack(fields.data(), ends, job.text.data() + used);
+    used += longLine ? JoinSavedLineInPlace(to, ends) : WriteSavedLineWithSlack(split, ends, to);
     ++job.rows;
   });
   job.size = used;
@@ -68,10 +84,6 @@ std::size_t EndOfRows(std::string_view text, std::size_t rows) {
   return at;
 }
 
-// What a target written in place asks for first; the streamed text has no
-// length before its end.
-class LengthNeeded : public std::exception {};
-
 // The save's side of the stream. A save that could not begin or failed
 // part-way keeps its failure for the end, for a failed load to win over it,
 // and takes nothing more.
@@ -79,10 +91,8 @@ class StreamOutput {
  public:
   explicit StreamOutput(const std::string& name) {
     try {
-      file_ = std::make_unique<OutputFile>(
-          name, []() -> std::uint64_t { throw LengthNeeded(); }, NamedStreams::kWritten);
-    } catch (const LengthNeeded&) {
-      throw;
+      // The streamed text has no length before its end.
+      file_ = std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten);
     } catch (const StepCancelled&) {
       throw;
     } catch (...) {
@@ -108,11 +118,20 @@ class StreamOutput {
   }
 
   // Whether the target is a stream into the file `file` reads: a regular
-  // file, written at its descriptor's position while it is read.
+  // file, written at its descriptor's position while it is read, or a FIFO,
+  // whose reader would never see its end while the writer is this program.
   bool Overwrites(const ByteSource& file) const {
     if (!file_) return false;
     const auto facts = file_->StreamFacts();
-    return facts && facts->kind == os::FileFacts::Kind::kRegular && file.ReadsFrom(*facts);
+    return facts &&
+           (facts->kind == os::FileFacts::Kind::kRegular ||
+            facts->kind == os::FileFacts::Kind::kFifo) &&
+           file.ReadsFrom(*facts);
+  }
+
+  // Leaves the target as it was (see OutputFile::Abandon()).
+  void Abandon() noexcept {
+    if (file_) file_->Abandon();
   }
 
   // After a failed load: a stream keeps the lines that came before it, as
@@ -168,27 +187,46 @@ class RowWriter {
   std::string held_;
 };
 
+// A block of a line this long takes a helper long enough that the calling
+// thread leaves it to one: it stays free to notice a signal.
+constexpr std::size_t kLongBlock = std::size_t{4} << 20;
+
+void StopOnSignal() {
+  if (SaveSignalCaught() != 0) throw StepCancelled();
+}
+
 // Reads `file` in blocks, which the spare cores cut and join, and writes
-// them in order.
-void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& rows) {
-  OrderedPool<StreamJob> pool(SpareCoreThreads(),
-                              [cuts](StreamJob& job) { CutAndJoin(job, cuts); });
-  bool first = true;
-  while (!reader.Ended()) {
-    // A signal stops a run that reads without writing too.
-    if (SaveSignalCaught() != 0) throw StepCancelled();
-    if (!pool.CanFill()) rows.Write(pool.TakeNext());
-    StreamJob& job = pool.Fill();
-    reader.Fill(job.lines);
-    if (job.lines.size == 0) continue;
-    job.header = std::exchange(first, false);
-    pool.Submit();
-  }
-  while (pool.HasNext()) rows.Write(pool.TakeNext());
-  if (reader.Failure()) {
-    // The row of the line that failed was begun, which counts.
-    if (reader.InLine() && rows.Stored() >= rows.Limit()) throw Exception(kTooManyRows);
-    std::rethrow_exception(reader.Failure());
+// them in order to `out`.
+void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& rows,
+                  StreamOutput& out) {
+  OrderedPool<StreamJob> pool(
+      SpareCoreThreads(), [cuts](StreamJob& job) { CutAndJoin(job, cuts); },
+      {[](const StreamJob& job) { return job.lines.size > kLongBlock; }, StopOnSignal});
+  try {
+    bool first = true;
+    while (!reader.Ended()) {
+      // A signal stops a run that reads without writing too, also inside a
+      // line that grows.
+      StopOnSignal();
+      if (!pool.CanFill()) rows.Write(pool.TakeNext());
+      StreamJob& job = pool.Fill();
+      reader.Fill(job.lines);
+      if (job.lines.size == 0) continue;
+      job.header = std::exchange(first, false);
+      pool.Submit();
+    }
+    while (pool.HasNext()) rows.Write(pool.TakeNext());
+    if (reader.Failure()) {
+      // The row of the line that failed was begun, which counts.
+      if (reader.InLine() && rows.Stored() >= rows.Limit()) throw Exception(kTooManyRows);
+      std::rethrow_exception(reader.Failure());
+    }
+  } catch (const StepCancelled&) {
+    // A signal: the program ends now, with the target as it was, rather
+    // than after a helper's work on a long line.
+    out.Abandon();
+    EndBySaveSignal();
+    throw;
   }
   file.Close();
 }
@@ -197,7 +235,7 @@ void ReadAndWrite(ByteSource& file, BlockReader& reader, int cuts, RowWriter& ro
 void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& out) {
   RowWriter rows(out, limit);
   BlockReader reader(file);
-  ReadAndWrite(file, reader, cuts, rows);
+  ReadAndWrite(file, reader, cuts, rows, out);
   // The grid's own rules for what follows the last line: a list without
   // lines leaves a fresh grid's empty rows, one of a single line cannot fix
   // its header.
@@ -211,56 +249,27 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   }
 }
 
-// Streams the list; false, with nothing read or written, when the target can
-// only be written in place.
+// Streams the list.
 // `failed` says what the run is at: a failure concerns that file.
-bool Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
             FailedFile& failed) {
   // Made first and so gone last: a signal ends the program only once the
   // target is cleaned up.
   const SaveSignalGuard signals;
-  std::unique_ptr<StreamOutput> out;
-  try {
-    out = std::make_unique<StreamOutput>(output);
-  } catch (const LengthNeeded&) {
-    return false;
-  }
+  StreamOutput out(output);
   failed = FailedFile::kInput;
-  if (out->Overwrites(file)) throw Exception(kSameFileText);
+  if (out.Overwrites(file)) throw Exception(kSameFileText);
   try {
     GzipSource text(file);
-    StreamRows(text, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), *out);
+    StreamRows(text, cuts, static_cast<std::uint64_t>(std::max(rowLimit, 0)), out);
   } catch (const StepCancelled&) {
     throw;
   } catch (...) {
-    out->KeepWhatCame();
+    out.KeepWhatCame();
     throw;
   }
   failed = FailedFile::kOutput;
-  out->Close();
-  return true;
-}
-
-// Cuts beyond the most any path takes to become empty change nothing:
-// counting spares a large count its time without changing the result.
-int CutsThatChangeAnything(const CellGrid& liste) {
-  std::size_t most = 0;
-  for (int r = 1; r < liste.RowCount(); ++r) {
-    most = std::max(most, CutsToEmpty(liste.Cell(kPathColumn, r)));
-  }
-  return static_cast<int>(std::min<std::size_t>(most, std::numeric_limits<int>::max()));
-}
-
-void ThroughGrid(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-                 FailedFile& failed) {
-  CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
-  failed = FailedFile::kInput;
-  LoadList(liste, file, nullptr, rowLimit);
-  failed = FailedFile::kNeither;
-  if (cuts > 1) cuts = std::min(cuts, CutsThatChangeAnything(liste));
-  for (int i = 0; i < cuts; ++i) CutPathColumn(liste);
-  failed = FailedFile::kOutput;
-  SaveList(liste, output);
+  out.Close();
 }
 
 }  // namespace
@@ -269,7 +278,7 @@ void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLi
                 FailedFile* failed) {
   FailedFile at = FailedFile::kOutput;
   try {
-    if (!Stream(file, output, cuts, rowLimit, at)) ThroughGrid(file, output, cuts, rowLimit, at);
+    Stream(file, output, cuts, rowLimit, at);
   } catch (const StepCancelled&) {
     if (failed) *failed = FailedFile::kNeither;
     throw;

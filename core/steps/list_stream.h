@@ -21,20 +21,23 @@ namespace listtrim {
 // load wins over a save that could not begin or failed part-way, as the load
 // came first. A target file is replaced only once the whole list is written
 // and keeps its bytes on any failure, stop or noted signal (see OutputFile).
+// A noted signal ends the program at once, the target left as it was, also
+// while a helper thread works on a long line (EndBySaveSignal).
 // A stream target (a descriptor's name) gets the rows as they come, so on a
 // failed load it holds the lines of the rows read whole before the failing
 // one; none while fewer than two are, as the first line is held back until a
 // second shows that the list has a row under its header.
 //
-// A target that can only be written in place needs the text's length before
-// its first byte: for it the list goes through a grid as in the window.
+// A target that can only be written in place gets the text in a new file
+// first, which is then copied into it (see OutputFile), so that memory stays
+// as low on that route too.
 //
 // Unlike SaveList, it writes a target that is a FIFO or a device as a
 // stream, as a shell's filter does, and refuses a folder as one. A stream
 // target that is the very file `file` reads (the same device and inode,
 // such as a standard output opened on the list) is refused with
 // kSameFileText before a byte is written: it would be overwritten while it
-// is read.
+// is read. So is the FIFO being read, whose end would never come.
 //
 // `failed`, where given, gets which of the two files a failure concerns:
 // the list read, the target, or neither (a stop, memory running out in a

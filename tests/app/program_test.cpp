@@ -128,14 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "Nach --cuts fehlt die Anzahl N."},
         UsageCase{"CutsNegative",
                   {"--batch", "--cuts", "-1", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „-1“ (erwartet wird eine ganze Zahl ab 0)."},
+                  "Ungültige Anzahl für --cuts: „-1“ (erwartet wird eine ganze Zahl von 0 bis "
+                  "2147483647)."},
         UsageCase{"CutsNotANumber",
                   {"--batch", "--cuts=zwei", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „zwei“ (erwartet wird eine ganze Zahl ab 0)."},
+                  "Ungültige Anzahl für --cuts: „zwei“ (erwartet wird eine ganze Zahl von 0 bis "
+                  "2147483647)."},
         UsageCase{"CutsTooLarge",
                   {"--batch", "--cuts", "99999999999", "a.csv", "b.csv"},
-                  "Ungültige Anzahl für --cuts: „99999999999“ (erwartet wird eine ganze Zahl ab "
-                  "0)."},
+                  "Ungültige Anzahl für --cuts: „99999999999“ (erwartet wird eine ganze Zahl von 0 "
+                  "bis 2147483647)."},
         UsageCase{
             "CutsWithoutBatch", {"--cuts", "2", "a.csv"}, "--cuts gilt nur zusammen mit --batch."},
         UsageCase{"BatchGivenAValue",
@@ -143,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Die Option „--batch“ nimmt keinen Wert."},
         UsageCase{"TwoFilesForTheWindow",
                   {"a.csv", "b.csv"},
-                  "Das Fenster öffnet nur eine DATEI, nicht auch „b.csv“."}),
+                  "Das Fenster öffnet nur eine DATEI, nicht auch „b.csv“."},
+        // A name with a line feed or another control byte stays on the line.
+        UsageCase{"ANameWithALineFeed",
+                  {"a.csv", "b\n\\c\x1b.csv"},
+                  "Das Fenster öffnet nur eine DATEI, nicht auch „b\\n\\\\c\\x1b.csv“."}),
     [](const testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 // --- the window without a display ---------------------------------------------
@@ -554,11 +560,25 @@ bool SomeoneWaitsForALockOn(const std::string& inode) {
   return false;
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Bytes the process `pid` has read so far.
+std::uint64_t BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+#endif
+
 // SIGTERM during a save ends the program as SIGTERM does (status 143),
 // after the save was cleaned up: an output written in place has its old
 // bytes, and a stream keeps what reached it. The signal comes at a point
 // where the save surely waits: for the lock another save holds, on a full
-// pipe, or for a FIFO's reader.
+// pipe, or for a FIFO's reader; or where it never waits, inside a line that
+// grows without end.
 TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
   const TempFolder folder;
   const std::string input = folder / "liste.csv";
@@ -619,6 +639,30 @@ TEST(BatchTest, SigtermDuringASaveEndsTheProgramCleanly) {
     EXPECT_GE(written.size(), static_cast<std::size_t>(capacity));
     EXPECT_LT(written.size(), list.size());
   }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  {
+    // Under a memory limit, for the system's sake should the signal go
+    // unseen; a sanitizer's shadow memory needs more than any such limit.
+    SCOPED_TRACE("inside a line that grows, reading zeros");
+    const std::string output = folder / "neu.csv";
+    WriteFile(output, kEarlier);
+    const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    StartedProgram program(kProgram, {"--batch", "/dev/zero", output}, none, none,
+                           {kNoDisplay, 0, rlim_t{4} << 30});
+    ::close(none);
+    for (int i = 0; i < 1000 && BytesReadBy(program.Pid()) < (std::uint64_t{64} << 20); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(BytesReadBy(program.Pid()), std::uint64_t{64} << 20) << "the line never grew";
+    ::kill(program.Pid(), SIGTERM);
+    rusage usage{};
+    EXPECT_EQ(program.Wait(&usage), 128 + SIGTERM);
+    // It stopped there, rather than once the line had taken what it could.
+    EXPECT_LT(usage.ru_maxrss, 1 << 20) << "KiB at most";
+    EXPECT_EQ(program.Err(), "");
+    EXPECT_EQ(ReadFile(output), kEarlier);
+  }
+#endif
   {
     SCOPED_TRACE("a FIFO, waiting for its reader");
     const std::string fifo = folder / "fifo";
@@ -762,6 +806,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "listtrim: Müller.csv: Datei nicht gefunden.\n",
                    {{"aus.csv", std::nullopt}}},
+        // An empty name, and one with a line feed, in quotes and on one line.
+        FilterCase{"AnEmptyName",
+                   "$P --batch liste.csv ''",
+                   1,
+                   "listtrim: „“: Ungültiger Dateiname.\n",
+                   {}},
+        FilterCase{"ANameWithALineFeed",
+                   "$P --batch $'fehlt\\n.csv' aus.csv",
+                   1,
+                   "listtrim: „fehlt\\n.csv“: Datei nicht gefunden.\n",
+                   {{"aus.csv", std::nullopt}}},
         FilterCase{"FolderIn",
                    "mkdir ordner && $P --batch ordner aus.csv",
                    1,
@@ -799,6 +854,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "listtrim: Standardeingabe: Eingabe und Ausgabe sind dieselbe Datei.\n",
                    {{"d.csv", kList}}},
+        // A FIFO read and written would never end: the program's own
+        // write end keeps it open.
+        FilterCase{"SameFifoInAndOut",
+                   "mkfifo f && { cat liste.csv > f & } && timeout 20 $P --batch f f",
+                   1,
+                   "listtrim: f: Eingabe und Ausgabe sind dieselbe Datei.\n",
+                   {}},
         // By name, the list is replaced once it is read whole.
         FilterCase{"SameFileByName", "$P --batch d.csv d.csv", 0, "", {{"d.csv", kSaved}}},
         // The reader goes: SIGPIPE ends the program as it ends any filter,
@@ -860,6 +922,40 @@ TEST(BatchTest, AMemoryLimitThatSufficesOnceSufficesAbove) {
       RunProgram(kProgram, {"--batch", folder / "lang.csv", folder / "ohne.csv"});
   EXPECT_EQ(unlimited.status, 0);
   EXPECT_EQ(ReadFile(folder / "ohne.csv"), saved);
+}
+
+// A line without end ends the run as memory running out does, before the
+// system has to end the program: the output as a failed run leaves it, the
+// rows before that line kept in a stream. Under a memory limit, for the
+// system's sake should this ever fail.
+TEST(BatchTest, ALineWithoutEndRunsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory is far beyond the limit";
+#endif
+  struct Case {
+    const char* name;
+    const char* script;  // after the limit, in a folder with liste.csv
+    std::string output;  // what aus.csv holds after it
+  };
+  const Case cases[] = {
+      {"zeros", "$P --batch /dev/zero /dev/null", kEarlier},
+      {"after rows, to a file", "{ cat liste.csv; cat /dev/zero; } | $P --batch - aus.csv",
+       kEarlier},
+      {"after rows, to a stream", "{ cat liste.csv; cat /dev/zero; } | $P --batch - - > aus.csv",
+       Saved("C:/daten/anna", "/home/bernd")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    WriteFile(folder / "liste.csv", kList);
+    WriteFile(folder / "aus.csv", kEarlier);
+    const ProgramResult result =
+        RunProgram("/bin/bash", {"-c", "cd '" + folder.Path().string() + "' && P='" + kProgram +
+                                           "' && ulimit -v 2000000 && " + c.script});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "listtrim: Zu wenig Arbeitsspeicher.\n");
+    EXPECT_EQ(ReadFile(folder / "aus.csv"), c.output);
+  }
 }
 
 }  // namespace

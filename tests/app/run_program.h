@@ -37,6 +37,8 @@ class StartedProgram {
     std::vector<EnvironmentChange> environment = kNoDisplay;
     // The program's `ulimit -f` in bytes, 0 for none.
     rlim_t fileSizeLimit = 0;
+    // Its `ulimit -v` in bytes, 0 for none.
+    rlim_t addressSpaceLimit = 0;
   };
 
   // `in` and `out` become the program's standard input and output; the
@@ -70,12 +72,14 @@ class StartedProgram {
     argv.push_back(nullptr);
     const std::string errName = folder_ / "stderr";
     const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+    const rlimit space{options.addressSpaceLimit, options.addressSpaceLimit};
 
     pid_ = ::fork();
     if (pid_ == 0) {
       const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
       if (options.fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      if (options.addressSpaceLimit > 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
       ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
@@ -90,11 +94,12 @@ class StartedProgram {
   pid_t Pid() const { return pid_; }
 
   // Waits for the program to end; its exit status, 128 + N when signal N
-  // ended it, -1 when it never ran or cannot be waited for.
-  int Wait() {
+  // ended it, -1 when it never ran or cannot be waited for. `usage`, where
+  // given, gets what the system says it used.
+  int Wait(rusage* usage = nullptr) {
     if (pid_ <= 0) return -1;
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0) {
+    while (::wait4(pid_, &status, 0, usage) < 0) {
       if (errno != EINTR) {
         ADD_FAILURE() << "cannot wait for the program";
         return -1;

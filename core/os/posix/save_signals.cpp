@@ -34,9 +34,26 @@ extern "C" void NoteSignal(int signal) {
   }
 }
 
+// The program ends as `signal` would have ended it.
+void RaiseByDefault(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  static_cast<void>(::raise(signal));
+}
+
 }  // namespace
 
 int SaveSignalCaught() { return caught.load(); }
+
+void EndBySaveSignal() {
+  if (const int signal = caught.load(); signal != 0) RaiseByDefault(signal);
+}
 
 SaveSignalGuard::SaveSignalGuard() {
   const std::lock_guard<std::mutex> lock(guardMutex);
@@ -70,17 +87,8 @@ SaveSignalGuard::~SaveSignalGuard() {
   }
   ::sigaction(SIGXFSZ, &earlierFileSize, nullptr);
   const int signal = caught.exchange(0);
-  if (signal == 0) return;
   // The save is cleaned up; now the program ends as the signal asked.
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  static_cast<void>(::raise(signal));
+  if (signal != 0) RaiseByDefault(signal);
 }
 
 }  // namespace listtrim

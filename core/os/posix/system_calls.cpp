@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -196,10 +197,11 @@ Result<> Lock(Handle handle) {
 
 FileFacts FactsOf(const struct stat& info) {
   FileFacts facts;
-  facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::kRegular
-               : S_ISDIR(info.st_mode) ? FileFacts::Kind::kFolder
-               : S_ISLNK(info.st_mode) ? FileFacts::Kind::kLink
-                                       : FileFacts::Kind::kOther;
+  facts.kind = S_ISREG(info.st_mode)    ? FileFacts::Kind::kRegular
+               : S_ISDIR(info.st_mode)  ? FileFacts::Kind::kFolder
+               : S_ISLNK(info.st_mode)  ? FileFacts::Kind::kLink
+               : S_ISFIFO(info.st_mode) ? FileFacts::Kind::kFifo
+                                        : FileFacts::Kind::kOther;
   facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
   facts.links = static_cast<std::uint64_t>(info.st_nlink);
   facts.owner = info.st_uid;
@@ -321,11 +323,23 @@ Result<void*> MapPages(std::size_t size) {
   return pages;
 }
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer sees no mremap: pages it moved away would keep what it knew
+// of them for a new mapping there. Under it, pages move by a copy it sees.
+Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
+  const auto moved = MapPages(newSize);
+  if (!moved) return SystemError{Call::kRemapPages, moved.Error().code};
+  std::memcpy(*moved, pages, std::min(size, newSize));
+  ::munmap(pages, size);
+  return *moved;
+}
+#else
 Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
   void* moved = ::mremap(pages, size, newSize, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return SystemError{Call::kRemapPages, errno};
   return moved;
 }
+#endif
 
 void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
 
@@ -353,6 +367,30 @@ std::optional<std::uint64_t> AddressSpaceLeft() {
   }
   const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+}
+
+// The system's MemAvailable (what it can give without swapping out what is
+// in use), the less of it where the address space left under a limit is
+// less.
+std::uint64_t MemoryLeft() {
+  std::uint64_t left = kMemoryUnknown;
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    std::array<char, 4096> text{};
+    const ssize_t length = ::read(fd, text.data(), text.size() - 1);
+    ::close(fd);
+    const std::string_view info(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+    constexpr std::string_view kKey = "MemAvailable:";
+    if (const std::size_t at = info.find(kKey); at != std::string_view::npos) {
+      const char* p = info.data() + at + kKey.size();
+      const char* end = info.data() + info.size();
+      while (p < end && *p == ' ') ++p;
+      std::uint64_t kib = 0;
+      if (std::from_chars(p, end, kib).ec == std::errc()) left = kib << 10;
+    }
+  }
+  if (const auto space = AddressSpaceLeft()) left = std::min(left, *space);
+  return left;
 }
 
 // The stack a new thread gets.
@@ -420,6 +458,7 @@ constexpr SystemCalls kOwnCalls = {
     .remapPages = &RemapPages,
     .unmapPages = &UnmapPages,
     .adviseHugePages = &AdviseHugePages,
+    .memoryLeft = &MemoryLeft,
     .startThread = &StartThread,
     .cores = &Cores,
 };

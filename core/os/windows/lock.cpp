@@ -29,6 +29,13 @@ void ConditionVariable::wait(std::unique_lock<Mutex>& lock) {
   ::SleepConditionVariableSRW(Condition(state_), SlimLock(lock.mutex()->state_), INFINITE, 0);
 }
 
+bool ConditionVariable::WaitMilliseconds(std::unique_lock<Mutex>& lock,
+                                         unsigned long milliseconds) {
+  return ::SleepConditionVariableSRW(Condition(state_), SlimLock(lock.mutex()->state_),
+                                     milliseconds, 0) != 0 ||
+         ::GetLastError() != ERROR_TIMEOUT;
+}
+
 void ConditionVariable::notify_one() { ::WakeConditionVariable(Condition(state_)); }
 
 void ConditionVariable::notify_all() { ::WakeAllConditionVariable(Condition(state_)); }

@@ -70,6 +70,12 @@ bool NoteConsoleEvent(unsigned long event) {
 
 int SaveSignalCaught() { return caught.load(); }
 
+void EndBySaveSignal() {
+  if (caught.load() != 0) {
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  }
+}
+
 SaveSignalGuard::SaveSignalGuard() {
   const std::lock_guard<std::mutex> lock(guardMutex);
   if (guards++ > 0) return;

@@ -748,6 +748,14 @@ void UnmapPages(void* pages, std::size_t /*size*/) { ::VirtualFree(pages, 0, MEM
 // Large pages need a privilege no ordinary user has.
 void AdviseHugePages(void* /*pages*/, std::size_t /*size*/) {}
 
+// What may still be committed: Windows gives no memory it cannot back.
+std::uint64_t MemoryLeft() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (::GlobalMemoryStatusEx(&status) == 0) return kMemoryUnknown;
+  return status.ullAvailPageFile;
+}
+
 std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 unsigned Cores() { return std::thread::hardware_concurrency(); }
@@ -787,6 +795,7 @@ constexpr SystemCalls kOwnCalls = {
     .remapPages = &RemapPages,
     .unmapPages = &UnmapPages,
     .adviseHugePages = &AdviseHugePages,
+    .memoryLeft = &MemoryLeft,
     .startThread = &StartThread,
     .cores = &Cores,
 };

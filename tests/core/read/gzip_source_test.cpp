@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/os/errors.h"
+#include "core/read/block_reader.h"
 #include "core/steps/list_look.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
@@ -105,53 +106,91 @@ TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
   }
 }
 
+// What a load's blocks of lines get from a GzipSource over `file`, handed
+// out in `pieces`, and the code of the failure that ended them (0 at the
+// end): the text up to a byte 26 that begins a line, if one does.
+std::pair<std::string, int> ReadLines(const std::string& file, std::vector<std::size_t> pieces) {
+  FakeSource source(file, std::move(pieces));
+  GzipSource text(source);
+  BlockReader reader(text);
+  LineBlock block;
+  std::string got;
+  while (!reader.Ended()) {
+    reader.Fill(block);
+    got.append(block.input.data(), block.size);
+  }
+  if (!reader.Failure()) return {got, 0};
+  try {
+    std::rethrow_exception(reader.Failure());
+  } catch (const EInOutError& e) {
+    return {got, e.ErrorCode()};
+  }
+}
+
 // A damaged file and one cut short fail as a read that fails part-way, after
 // the text that came before the fault: never a part of a list without a
-// failure.
+// failure. So does one whose text a byte 26 ends early: what follows is
+// never loaded, but checked all the same.
 TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   const std::string list = List(3000);
-  const std::string file = Gzipped(list);
   const std::string second = List(10);
-  const auto changed = [&file](std::size_t at, char mask) {
-    std::string bytes = file;
-    bytes[at] = static_cast<char>(bytes[at] ^ mask);
-    return bytes;
-  };
   struct Case {
-    const char* name;
+    std::string name;
     std::string file;
     int code;
     bool wholeText;        // all of `list` comes before the failure
     bool garbled = false;  // what comes before may differ from `list`
   };
-  const Case cases[] = {
-      {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
-      {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
-      {"cut in the middle", file.substr(0, file.size() / 2), io_code::kReadPastEnd, false},
-      {"cut in the trailer", file.substr(0, file.size() - 1), io_code::kReadPastEnd, true},
-      {"cut in a second member", file + Gzipped(second).substr(0, 20), io_code::kReadPastEnd, true},
-      {"header flags no gzip has", changed(3, '\xe0'), io_code::kReadFault, false},
-      {"a byte of the data changed", changed(file.size() / 2, '\x10'), io_code::kReadFault, false,
-       true},
-      {"check sum wrong", changed(file.size() - 8, '\x01'), io_code::kReadFault, true},
-      {"length wrong", changed(file.size() - 1, '\x01'), io_code::kReadFault, true},
-      {"text after the last member", file + "x;y\r\n", io_code::kReadFault, true},
-      {"zeros after the last member", file + std::string(4, '\0'), io_code::kReadFault, true},
+  const auto changed = [](std::string bytes, std::size_t at, char mask) {
+    bytes[at] = static_cast<char>(bytes[at] ^ mask);
+    return bytes;
   };
+  std::vector<Case> cases;
+  for (const bool ended : {false, true}) {
+    const std::string file = Gzipped(ended ? list + "\x1a" + List(400) : list);
+    const std::vector<Case> rows = {
+        {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
+        {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
+        {"cut in the middle", file.substr(0, file.size() / 2), io_code::kReadPastEnd, false},
+        {"cut in the trailer", file.substr(0, file.size() - 1), io_code::kReadPastEnd, true},
+        {"cut in a second member", file + Gzipped(second).substr(0, 20), io_code::kReadPastEnd,
+         true},
+        {"cut after a second member's first byte", file + "\x1f", io_code::kReadPastEnd, true},
+        {"header flags no gzip has", changed(file, 3, '\xe0'), io_code::kReadFault, false},
+        {"a byte of the data changed", changed(file, file.size() / 3, '\x10'), io_code::kReadFault,
+         false, true},
+        {"check sum wrong", changed(file, file.size() - 8, '\x01'), io_code::kReadFault, true},
+        {"length wrong", changed(file, file.size() - 1, '\x01'), io_code::kReadFault, true},
+        {"text after the last member", file + "x;y\r\n", io_code::kReadFault, true},
+        {"one byte after the last member", file + "x", io_code::kReadFault, true},
+        {"zeros after the last member", file + std::string(4, '\0'), io_code::kReadFault, true},
+        {"a member of another method after the last", file + changed(Gzipped(second), 2, '\x0f'),
+         io_code::kReadFault, true},
+        {"that member's first bytes alone", file + "\x1f\x8b\x07", io_code::kReadFault, true},
+        {"a damaged member after the last", file + changed(Gzipped(second), 3, '\xe0'),
+         io_code::kReadFault, true},
+    };
+    for (Case row : rows) {
+      if (ended) row.name += ", the list ended by a 26";
+      cases.push_back(std::move(row));
+    }
+  }
   for (const Case& c : cases) {
     for (const auto& pieces : kPieces) {
       SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
-      const auto [got, code] = ReadAll(c.file, pieces, std::size_t{256} << 10);
+      const auto [got, code] = ReadLines(c.file, pieces);
       EXPECT_EQ(code, c.code);
-      EXPECT_LE(got.size(), list.size());
-      EXPECT_TRUE(c.garbled || list.compare(0, got.size(), got) == 0) << "not the text's start";
-      if (c.wholeText) {
-        EXPECT_EQ(got.size(), list.size());
-      }
+      EXPECT_TRUE(c.garbled || (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
+          << "not the text's start";
+      EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
     }
   }
+}
 
-  // The source's own failure comes after the text read before it.
+// The source's own failure comes after the text read before it.
+TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
+  const std::string list = List(3000);
+  const std::string file = Gzipped(list);
   for (const std::size_t failAt : {std::size_t{1}, std::size_t{10}, file.size() / 2}) {
     FakeSource source(file, {}, failAt);
     GzipSource text(source);
@@ -167,14 +206,16 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   }
 }
 
-// Records every report of a step.
+// Records every report of a step, and stops it once `stopFrom` bytes are
+// done.
 class Reports final : public StepProgress {
  public:
   bool Report(std::uint64_t done, std::uint64_t total) override {
     seen.emplace_back(done, total);
-    return true;
+    return done < stopFrom;
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+  std::uint64_t stopFrom = UINT64_MAX;
 };
 
 // A gzip list loads and streams as the list it holds, with progress by the
@@ -247,6 +288,34 @@ TEST(GzipSource, ALoadAndTheBatchModeReadTheListItHolds) {
   WriteFile(target, "vorher\r\n");
   InputFile cutFile(cut);
   EXPECT_EQ(ErrorText([&] { StreamList(cutFile, target, 1); }),
+            "Versuch hinter dem Dateiende zu lesen");
+  EXPECT_EQ(ReadFile(target), "vorher\r\n");
+
+  // A byte 26 ends the text, as DOS lists have it; the file is read on to its
+  // end, megabytes more, with the load's progress and stop going by them, and
+  // a fault there fails the load after the rows before the 26, as a fault at
+  // the text's end does, and the batch mode before a byte is saved.
+  const std::string first = Gzipped(list + "\x1a");
+  const std::string ended = first + Gzipped(List(40000), 0);
+  const std::string endedName = folder / "ende.csv.gz";
+  WriteFile(endedName, ended);
+  Reports reports;
+  EXPECT_TRUE(load(endedName, &reports, nullptr) == expected);
+  EXPECT_EQ(reports.seen.back(), std::make_pair(ended.size(), ended.size()));
+  // Well past the text's end, before the file's.
+  const std::uint64_t inTheRest = first.size() + (std::uint64_t{1} << 20);
+  EXPECT_TRUE(std::any_of(reports.seen.begin(), reports.seen.end(), [&](const auto& report) {
+    return report.first > inTheRest && report.first < ended.size();
+  })) << "no progress in the rest after the text";
+  Reports stopping;
+  stopping.stopFrom = inTheRest;
+  const std::string stopped = load(endedName, &stopping, nullptr);
+  EXPECT_EQ(stopped.substr(0, stopped.find('\n')), "Abgebrochen");
+  EXPECT_EQ(stopped.find("M\xfcller"), std::string::npos) << "a stopped load leaves the grid";
+  WriteFile(endedName, ended.substr(0, ended.size() - 1));
+  EXPECT_TRUE(load(endedName, nullptr, nullptr) == loaded);
+  InputFile endedFile(endedName);
+  EXPECT_EQ(ErrorText([&] { StreamList(endedFile, target, 1); }),
             "Versuch hinter dem Dateiende zu lesen");
   EXPECT_EQ(ReadFile(target), "vorher\r\n");
 }

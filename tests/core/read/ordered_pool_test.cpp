@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,6 +110,56 @@ TEST(OrderedPool, HandsJobsBackInOrderWithAFailureAtItsJob) {
       EXPECT_LE(worked.load(), c.jobs);
     }
   }
+}
+
+// A caller that says which jobs are long leaves them to the workers, and
+// looks up every few milliseconds of a wait: what it looks at ends the wait
+// by throwing, while the worker is still at its job. Without workers it does
+// the long jobs itself.
+TEST(OrderedPool, LeavesLongJobsToTheWorkersAndLooksUpWhileItWaits) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> workedByCaller{false};
+  std::atomic<int> looks{0};
+  {
+    OrderedPool<Job> pool(1,
+                          [&](Job& job) {
+                            if (std::this_thread::get_id() == caller) workedByCaller = true;
+                            std::unique_lock lock(mutex);
+                            // Bounded, so that a caller that took it fails the test, not hangs it.
+                            released.wait_for(lock, std::chrono::seconds(5),
+                                              [&] { return release || job.number > 0; });
+                            job.result = job.number * 3 + 1;
+                          },
+                          {[](const Job&) { return true; },
+                           [&] {
+                             if (++looks == 3) throw std::runtime_error("stop");
+                           }});
+    for (int i = 0; i < 2; ++i) {
+      pool.Fill().number = i;
+      pool.Submit();
+    }
+    // The worker waits at job 0; job 1 is long, so the caller leaves it.
+    EXPECT_THROW(static_cast<void>(pool.TakeNext()), std::runtime_error);
+    EXPECT_EQ(looks.load(), 3);
+    {
+      const std::lock_guard lock(mutex);
+      release = true;
+    }
+    released.notify_all();
+  }
+  EXPECT_FALSE(workedByCaller.load());
+
+  const testing_support::ScopedCalls calls;
+  threadStartsLeft = 0;
+  calls->startThread = StartFewThreads;
+  OrderedPool<Job> alone(1, [](Job& job) { job.result = job.number * 3 + 1; },
+                         {[](const Job&) { return true; }, [] {}});
+  alone.Fill().number = 4;
+  alone.Submit();
+  EXPECT_EQ(alone.TakeNext().result, 13);
 }
 
 }  // namespace

@@ -277,10 +277,9 @@ TEST(ListStream, ALoadFailureWinsOverTheSaves) {
   }
 }
 
-// A target with a second name is written in place, which needs the text's
-// length first: the list goes through a grid, with the same bytes, which the
-// other name then shows too, for any number of cuts (the grid stops cutting
-// once no path can change).
+// A target with a second name is written in place, its text first into a
+// file of its own, as its length is known only at the end: the same bytes,
+// which the other name then shows too, for any number of cuts.
 TEST(ListStream, ATargetWrittenInPlaceGetsTheSameBytes) {
   const std::string list =
       "Kopf;;;;;;;/k/o/p/f\nz;y;x;w;v;u;t;/s/r\r\n;;;;;;;a/b/c/d/e\n;;;;;;;//\n;;;;;;;/\n"
