@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/list/list_rules.h"
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim {
@@ -25,8 +25,8 @@ constexpr std::size_t kUncheckedSize = std::size_t{64} << 20;
 
 // Where in [data + from, data + to) a 26 begins a line, or null.
 const char* FindEnd(const char* data, std::size_t from, std::size_t to) {
-  while (const void* found = std::memchr(data + from, kEndOfInput, to - from)) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+  while (const char* found = os::FirstByte(data + from, to - from, kEndOfInput)) {
+    const auto at = static_cast<std::size_t>(found - data);
     if (at == 0 || data[at - 1] == kLineFeed) return data + at;
     from = at + 1;
   }

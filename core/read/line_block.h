@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "core/list/list_rules.h"
+#include "core/os/bytes.h"
 #include "core/read/page_buffer.h"
 
 namespace listtrim {
@@ -31,8 +31,8 @@ void ForEachLine(LineBlock& block, Take&& take) {
   char* p = block.input.data();
   char* const end = p + block.size;
   while (p < end) {
-    void* feed = std::memchr(p, kLineFeed, static_cast<std::size_t>(end - p));
-    char* lineEnd = feed ? static_cast<char*>(feed) : end;
+    const char* feed = os::FirstByte(p, static_cast<std::size_t>(end - p), kLineFeed);
+    char* lineEnd = feed ? p + (feed - p) : end;
     take(LineText(p, static_cast<std::size_t>(lineEnd - p)));
     p = feed ? lineEnd + 1 : end;
   }

@@ -4,8 +4,9 @@
 // Linux, and the save's reads and writes that wait are cancelled so that it
 // stops at once; the guard's end then ends the program as the event would
 // have (STATUS_CONTROL_C_EXIT). A closed console ends the program as soon as
-// the handler returns: the handler waits for the guard's end first, so that
-// the earlier file is back before then.
+// the handler returns, and Windows ends it anyway after five seconds: the
+// handler waits for the guard's end first, so that the earlier file is back
+// before then, but no longer than kCleanUpMilliseconds.
 #include "core/os/save_signals.h"
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <csignal>
 #include <mutex>
+
+#include "core/os/windows/console_events.h"
 
 namespace listtrim {
 namespace {
@@ -40,25 +43,30 @@ int SignalOf(DWORD event) {
   }
 }
 
-BOOL WINAPI NoteEvent(DWORD event) {
+BOOL WINAPI NoteEvent(DWORD event) { return NoteConsoleEvent(event) ? TRUE : FALSE; }
+
+}  // namespace
+
+bool NoteConsoleEvent(unsigned long event) {
+  HANDLE ended = nullptr;
   {
     const std::lock_guard<std::mutex> lock(guardMutex);
     // The save has ended in between: the next handler, the system's own,
     // ends the program.
-    if (guards == 0) return FALSE;
+    if (guards == 0) return false;
     int expected = 0;
     caught.compare_exchange_strong(expected, SignalOf(event));
     static_cast<void>(::CancelSynchronousIo(saver));
+    ended = guardEnded;
   }
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     // The system ends the program when this returns; the guard ends it itself
-    // once the save is cleaned up.
-    ::WaitForSingleObject(guardEnded, INFINITE);
+    // once the save is cleaned up, which takes a moment unless a call waits
+    // where it cannot be cancelled (a network drive gone, say).
+    ::WaitForSingleObject(ended, kCleanUpMilliseconds);
   }
-  return TRUE;
+  return true;
 }
-
-}  // namespace
 
 int SaveSignalCaught() { return caught.load(); }
 

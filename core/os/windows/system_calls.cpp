@@ -6,16 +6,19 @@
 // handle is remembered with its full name: a name relative to it is joined to that, as Windows has
 // no calls relative to a folder.
 //
-// Files are opened so that other programs may read them while we do, but not
-// write them: a list that another program holds open for writing is refused
-// with the system's code 32 (a sharing violation), and while we read or write a
-// file no other program changes it, which is the lock the in-place save takes.
-// Our own files let themselves be renamed and removed while open, as on Linux.
+// A list is opened for reading as every reader opens it, letting other
+// programs read, write, rename and remove it meanwhile, so that one that
+// another program holds open for writing (as Excel holds every list it shows)
+// loads; one that changes while we read it fails as a sharing violation does
+// (the system's code 32). A file we write, other programs may read but not
+// write while we do, which is the lock the in-place save takes. Our own files
+// let themselves be renamed and removed while open, as on Linux.
 #include "core/os/system_calls.h"
 
 // windows.h first: the others need its types.
 // clang-format off
 #include <windows.h>
+#include <aclapi.h>
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "core/os/save_signals.h"
@@ -140,6 +144,14 @@ class SystemName {
 // once; any other cancel is not ours, and the call is made again.
 bool StoppedBySignal() { return SaveSignalCaught() != 0; }
 
+// A handle on a file or folder for its facts alone: reading attributes is
+// no access that another program's sharing refuses.
+HANDLE OpenForFacts(const wchar_t* name, DWORD flags = 0) {
+  return ::CreateFileW(name, FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
 Result<Handle> OpenFolder(const wchar_t* name) {
   // Its name is kept from the start: the folder is not opened where memory
   // for it has run out.
@@ -149,9 +161,7 @@ Result<Handle> OpenFolder(const wchar_t* name) {
   } else if (full.starts_with(LR"(\\?\)")) {
     full = full.substr(4);
   }
-  HANDLE folder = ::CreateFileW(name, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder = OpenForFacts(name);
   if (folder == INVALID_HANDLE_VALUE) return LastError(Call::kOpen);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(folder, &info) ||
@@ -169,16 +179,90 @@ Result<Handle> OpenFolder(const wchar_t* name) {
   return HandleOf(folder);
 }
 
+// What a file read to its end must still be at its end: its length and its
+// last write, as the read began. Another program may write a list that we
+// read (Excel holds every list it shows open for writing); one that did so
+// while we read it has been read as no single state of the file, and the
+// read fails as a sharing violation does.
+struct ReadStamp {
+  std::uint64_t size = 0;
+  std::uint64_t written = 0;
+  friend bool operator==(const ReadStamp&, const ReadStamp&) = default;
+};
+
+std::optional<ReadStamp> StampOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return ReadStamp{(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                   (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                       info.ftLastWriteTime.dwLowDateTime};
+}
+
+// The files opened for reading, by handle, with their stamps from the open.
+std::mutex readsMutex;
+std::map<HANDLE, ReadStamp>& Reads() {
+  static std::map<HANDLE, ReadStamp> reads;
+  return reads;
+}
+
+// Whether the file has changed since it was opened for reading; false for
+// any other handle.
+bool ChangedSinceOpened(HANDLE file) {
+  std::optional<ReadStamp> opened;
+  {
+    const std::lock_guard<std::mutex> lock(readsMutex);
+    const auto found = Reads().find(file);
+    if (found == Reads().end()) return false;
+    opened = found->second;
+  }
+  return StampOf(file) != opened;
+}
+
+// A file opened for reading is watched from here on, where it is one that
+// can change under us (a file on a disk, not a pipe or a device).
+Result<Handle> WatchRead(HANDLE file) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) {
+    if (const std::optional<ReadStamp> stamp = StampOf(file)) {
+      try {
+        const std::lock_guard<std::mutex> lock(readsMutex);
+        Reads()[file] = *stamp;
+      } catch (...) {
+        ::CloseHandle(file);
+        throw;
+      }
+    }
+  }
+  return HandleOf(file);
+}
+
+// A folder named where a file is to be read opens only for its facts, which
+// tell the reader what it is, as on Linux, where a folder opens for reading
+// too; anything else keeps the error the open gave.
+Result<Handle> OpenIfFolder(const wchar_t* name, const SystemError& error) {
+  const DWORD attributes = ::GetFileAttributesW(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return error;
+  }
+  HANDLE folder = OpenForFacts(name);
+  if (folder == INVALID_HANDLE_VALUE) return error;
+  return HandleOf(folder);
+}
+
 Result<Handle> Open(Handle folder, const char* name, OpenFor what, std::uint32_t /*permissions*/) {
   const SystemName wide(folder, name);
   if (wide.Text() == nullptr) return SystemError{Call::kOpen, ERROR_FILENAME_EXCED_RANGE};
   DWORD access = GENERIC_READ;
+  // What we write, no other program writes meanwhile: that is the lock of a
+  // save in place.
   DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  const bool reading = what == OpenFor::kReading || what == OpenFor::kStreamIn;
   switch (what) {
     case OpenFor::kReading:
     case OpenFor::kStreamIn:
+      // A list is read as every reader reads it, whoever writes it.
+      share |= FILE_SHARE_WRITE;
       flags |= FILE_FLAG_SEQUENTIAL_SCAN;
       break;
     case OpenFor::kStreamOut:
@@ -197,8 +281,11 @@ Result<Handle> Open(Handle folder, const char* name, OpenFor what, std::uint32_t
       return OpenFolder(wide.Text());
   }
   HANDLE file = ::CreateFileW(wide.Text(), access, share, nullptr, disposition, flags, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastError(Call::kOpen);
-  return HandleOf(file);
+  if (file == INVALID_HANDLE_VALUE) {
+    const SystemError error = LastError(Call::kOpen);
+    return reading && error.code == ERROR_ACCESS_DENIED ? OpenIfFolder(wide.Text(), error) : error;
+  }
+  return reading ? WatchRead(file) : HandleOf(file);
 }
 
 // Windows has no unnamed files: the save names its new file from the start.
@@ -223,7 +310,15 @@ Result<> Close(Handle handle) {
     const std::lock_guard<std::mutex> lock(foldersMutex);
     Folders().erase(Native(handle));
   }
+  // A list that changed after its last read, or that was not read to its
+  // end (a byte 26 ends it), fails as one changed during the read.
+  const bool changed = ChangedSinceOpened(Native(handle));
+  {
+    const std::lock_guard<std::mutex> lock(readsMutex);
+    Reads().erase(Native(handle));
+  }
   if (!::CloseHandle(Native(handle))) return LastError(Call::kClose);
+  if (changed) return SystemError{Call::kClose, ERROR_SHARING_VIOLATION};
   return os::Done{};
 }
 
@@ -232,10 +327,20 @@ DWORD AtOnce(std::size_t size) { return static_cast<DWORD>(std::min(size, kMostA
 Result<std::size_t> Read(Handle handle, char* buffer, std::size_t size) {
   for (;;) {
     DWORD got = 0;
-    if (::ReadFile(Native(handle), buffer, AtOnce(size), &got, nullptr)) return std::size_t{got};
-    const DWORD code = ::GetLastError();
-    // The writing end of a pipe closed: the end of the input.
-    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
+    DWORD code = ERROR_HANDLE_EOF;
+    if (::ReadFile(Native(handle), buffer, AtOnce(size), &got, nullptr)) {
+      if (got > 0 || size == 0) return std::size_t{got};
+    } else {
+      code = ::GetLastError();
+    }
+    // The end of a file, as far as it is the file it was at the open; or the
+    // writing end of a pipe closed, the end of the input.
+    if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) {
+      if (ChangedSinceOpened(Native(handle))) {
+        return SystemError{Call::kRead, ERROR_SHARING_VIOLATION};
+      }
+      return std::size_t{0};
+    }
     if (code != ERROR_OPERATION_ABORTED) return SystemError{Call::kRead, static_cast<int>(code)};
     if (StoppedBySignal()) return SystemError{Call::kRead, SystemError::kStoppedBySignal};
   }
@@ -365,25 +470,39 @@ Result<FileFacts> Facts(Handle handle) {
   return facts;
 }
 
+// Whether the name is a symbolic link or a junction, which every call here
+// follows. The save counts it as a second name of the file it leads to, so
+// that the file is written in place and the link stays a link. Other reparse
+// points are the file itself, kept by a driver: a OneDrive file (whose bytes
+// may be in the cloud), a deduplicated or compressed one; such a file is
+// replaced as any other is. A tag that cannot be read counts as a link.
+bool IsSecondName(const wchar_t* name) {
+  const DWORD attributes = ::GetFileAttributesW(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  // The name itself, not what it leads to; reading its attributes fetches
+  // nothing from the cloud.
+  HANDLE point = OpenForFacts(name, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (point == INVALID_HANDLE_VALUE) return true;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool known =
+      ::GetFileInformationByHandleEx(point, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+  ::CloseHandle(point);
+  return !known || tag.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+         tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
 Result<FileFacts> FactsAt(Handle folder, const char* name, Follow /*follow*/) {
   const SystemName wide(folder, name);
   if (wide.Text() == nullptr) return SystemError{Call::kFactsAt, ERROR_FILENAME_EXCED_RANGE};
-  // Reading attributes is no access that another program's sharing refuses.
-  HANDLE file = ::CreateFileW(wide.Text(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = OpenForFacts(wide.Text());
   if (file == INVALID_HANDLE_VALUE) return LastError(Call::kFactsAt);
   auto facts = Facts(HandleOf(file));
   ::CloseHandle(file);
   if (!facts) return SystemError{Call::kFactsAt, facts.Error().code};
-  // A symbolic link is followed by every call here. The save counts it as a
-  // second name of the file it leads to, so that the file is written in place
-  // and the link stays a link.
-  const DWORD attributes = ::GetFileAttributesW(wide.Text());
   FileFacts followed = *facts;
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    followed.links = std::max<std::uint64_t>(followed.links, 2);
-  }
+  if (IsSecondName(wide.Text())) followed.links = std::max<std::uint64_t>(followed.links, 2);
   return followed;
 }
 
@@ -419,15 +538,101 @@ Result<> Link(Handle /*file*/, Handle /*folder*/, const char* /*name*/) {
   return SystemError{Call::kLink, ERROR_NOT_SUPPORTED};
 }
 
+// Whether a code says that the file system keeps no access lists.
+bool NoAccessLists(DWORD code) {
+  return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
+}
+
+// Whether an access list holds an entry of its own, not one its folder
+// passed on.
+bool HasOwnEntry(PACL list) {
+  ACL_SIZE_INFORMATION size{};
+  if (!::GetAclInformation(list, &size, sizeof size, AclSizeInformation)) return true;
+  for (DWORD i = 0; i < size.AceCount; ++i) {
+    void* entry = nullptr;
+    if (!::GetAce(list, i, &entry)) return true;
+    if ((static_cast<const ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE) == 0) return true;
+  }
+  return false;
+}
+
+// A file's access list, and whether it takes none from its folder.
+class AccessList {
+ public:
+  explicit AccessList(const wchar_t* name)
+      : code_(::GetNamedSecurityInfoW(name, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, &list_, nullptr, &descriptor_)) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    protected_ = code_ == ERROR_SUCCESS &&
+                 ::GetSecurityDescriptorControl(descriptor_, &control, &revision) != 0 &&
+                 (control & SE_DACL_PROTECTED) != 0;
+  }
+  ~AccessList() { ::LocalFree(descriptor_); }
+  AccessList(const AccessList&) = delete;
+  AccessList& operator=(const AccessList&) = delete;
+
+  DWORD Code() const { return code_; }
+  // Null where the file has none (the file system keeps none, or everyone
+  // may do anything).
+  PACL List() const { return list_; }
+  bool Protected() const { return protected_; }
+  bool operator==(const AccessList& other) const {
+    return list_ != nullptr && other.list_ != nullptr && protected_ == other.protected_ &&
+           list_->AclSize == other.list_->AclSize &&
+           std::memcmp(list_, other.list_, list_->AclSize) == 0;
+  }
+
+ private:
+  PACL list_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  DWORD code_;
+  bool protected_ = false;
+};
+
+// Gives `replacement` the access rights of `target`, whose place it takes,
+// where the target has rights of its own (its owner shared it with others,
+// or kept it from them): a new file has only those its folder passes on.
+// Nothing to do where the target has only its folder's or the replacement's
+// already, has no access list (a file system without them), or is not there
+// yet. Where the rights cannot be read or given, the rename fails with that
+// reason; refused (ERROR_ACCESS_DENIED), the save writes in place, which
+// keeps them.
+Result<> KeepAccessRights(const wchar_t* target, const wchar_t* replacement) {
+  const AccessList old(target);
+  const DWORD got = old.Code();
+  if (got == ERROR_FILE_NOT_FOUND || got == ERROR_PATH_NOT_FOUND || NoAccessLists(got)) {
+    return os::Done{};
+  }
+  if (got != ERROR_SUCCESS) return SystemError{Call::kRename, static_cast<int>(got)};
+  PACL list = old.List();
+  const bool kept = old.Protected();
+  DWORD put = ERROR_SUCCESS;
+  if (list != nullptr && (kept || HasOwnEntry(list)) && !(AccessList(replacement) == old)) {
+    // The folder's entries, where the target takes them, come from the
+    // folder again: it is the same folder.
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        (kept ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    put = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(replacement), SE_FILE_OBJECT, what, nullptr,
+                                  nullptr, list, nullptr);
+  }
+  if (put != ERROR_SUCCESS && !NoAccessLists(put)) {
+    return SystemError{Call::kRename, static_cast<int>(put)};
+  }
+  return os::Done{};
+}
+
 // The name is replaced in one step, and written through to the disk before
 // the call returns. The new file has the old one's attributes by then
-// (SetPermissions).
+// (SetPermissions), and its access rights.
 Result<> Rename(Handle fromFolder, const char* from, Handle toFolder, const char* to) {
   const SystemName source(fromFolder, from);
   const SystemName target(toFolder, to);
   if (source.Text() == nullptr || target.Text() == nullptr) {
     return SystemError{Call::kRename, ERROR_FILENAME_EXCED_RANGE};
   }
+  if (const auto kept = KeepAccessRights(target.Text(), source.Text()); !kept) return kept;
   if (!::MoveFileExW(source.Text(), target.Text(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return LastError(Call::kRename);
