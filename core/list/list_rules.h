@@ -27,8 +27,9 @@ namespace listtrim {
 // quote and separator that ended the field go with it.
 //
 // The grid shows the first kShownColumns fields of every line; the last of
-// them is the path column, which a cut shortens in every row but the first
-// (the header). A save writes exactly the shown fields of every row.
+// them is the path column, which a cut shortens in every row under the
+// kHeaderRows header rows: the list's first line is the header, never cut. A
+// save writes exactly the shown fields of every row.
 inline constexpr char kListSeparator = ';';
 inline constexpr char kQuote = '"';
 inline constexpr char kLineFeed = '\n';
@@ -36,6 +37,17 @@ inline constexpr char kEndOfInput = 26;
 inline constexpr int kListFields = 42;
 inline constexpr int kShownColumns = 8;
 inline constexpr int kPathColumn = 7;
+inline constexpr int kHeaderRows = 1;
+
+// The window's grid. A fresh window shows kShownColumns columns of
+// kDefaultColWidth pixels and rows kDefaultRowHeight high. A load fixes the
+// header rows at the top (FixedRows) and gives two columns widths of their
+// own: the narrow column and the path column.
+inline constexpr int kDefaultColWidth = 120;
+inline constexpr int kDefaultRowHeight = 18;
+inline constexpr int kNarrowColumn = 6;
+inline constexpr int kNarrowColumnWidth = 50;
+inline constexpr int kPathColumnWidth = 400;
 
 // Whether a field's end trims byte `c`.
 inline bool IsFieldBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -46,6 +46,7 @@ constexpr std::size_t kKeptText = std::size_t{8} << 20;
 // load stores them, the path cut unless the line is the header.
 void CutAndJoin(StreamJob& job, int cuts) {
   static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
+  static_assert(kHeaderRows == 1, "the header is the first line of the first block");
   std::array<std::size_t, kShownColumns> ends{};
   std::vector<char> fields;
   std::size_t used = 0;
@@ -66,7 +67,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
     char* const split = longLine ? to + kShownColumns - 1 : fields.data();
     SplitFields(line, kListSeparator, ends, split);
     const std::size_t pathBegin = ends[kPathColumn - 1];
-    if (!(job.header && job.rows == 0)) {
+    if (!job.header || job.rows >= static_cast<std::size_t>(kHeaderRows)) {
       const std::string_view path(split + pathBegin, ends[kPathColumn] - pathBegin);
       ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
@@ -151,7 +152,7 @@ class StreamOutput {
 };
 
 // Passes the saved lines on to the target in order, as the load would store
-// their rows: at most `limit` of them, the first held back until a second
+// their rows: at most `limit` of them, the header's held back until another
 // shows that the list has a row under its header.
 class RowWriter {
  public:
@@ -165,8 +166,8 @@ class RowWriter {
       rows = limit_ - stored_;
       text = text.substr(0, EndOfRows(text, static_cast<std::size_t>(rows)));
     }
-    if (stored_ == 0 && rows == 1) {
-      held_.assign(text);
+    if (stored_ + rows <= static_cast<std::uint64_t>(kHeaderRows)) {
+      held_.append(text);
     } else if (rows > 0) {
       out_.Write(held_);
       held_.clear();
@@ -243,9 +244,9 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   if (rows.Stored() == 0) {
     const std::string empty = EmptySavedLine();
     for (int r = 0; r < grid.RowCount(); ++r) out.Write(empty);
-  } else if (rows.Stored() == 1) {
-    grid.SetRowCount(1);
-    grid.SetFixedRows(1);
+  } else if (rows.Stored() <= static_cast<std::uint64_t>(kHeaderRows)) {
+    grid.SetRowCount(static_cast<int>(rows.Stored()));
+    grid.SetFixedRows(kHeaderRows);
   }
 }
 
