@@ -20,6 +20,20 @@ struct IntoMemory {
 
 }  // namespace
 
+std::size_t TextEnd(std::string_view bytes, std::size_t from) {
+  while (const char* found = os::FirstByte(bytes.data() + from, bytes.size() - from, kEndOfInput)) {
+    const auto at = static_cast<std::size_t>(found - bytes.data());
+    if (at == 0 || bytes[at - 1] == kLineFeed) return at;
+    from = at + 1;
+  }
+  return bytes.size();
+}
+
+std::size_t WholeLinesEnd(std::string_view bytes, std::size_t from) {
+  const char* feed = os::LastByte(bytes.data() + from, bytes.size() - from, kLineFeed);
+  return feed ? static_cast<std::size_t>(feed - bytes.data()) + 1 : 0;
+}
+
 std::string_view LineText(char* piece, std::size_t size) {
   if (size > 0 && piece[size - 1] == '\r') --size;
   const char* found = os::FirstByte(piece, size, '\r');

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/os/bytes.h"
+
 namespace listtrim {
 
 // The rules of a list file, in one place: how its bytes become lines and
-// fields, what a cut of the path column leaves, and how a saved line looks.
-// The load, the cut, the save, the batch mode's stream and the cut history
-// all go by what is written here.
+// fields, which rows are the header, what a cut of the path column leaves,
+// how a saved line looks and how the window's grid is laid out. The load,
+// the cut, the save, the batch mode's stream, the cut history and the look
+// of a list all go by what is written here.
 //
 // Lines. A line ends at a line feed; a carriage return right before it
 // belongs to the line end, any other one is dropped from the line. The last
@@ -24,7 +27,9 @@ namespace listtrim {
 // (or to the end of the line), the opening quote not part of it; any other
 // field runs to the next separator. Bytes of value 32 or less are trimmed
 // from both ends, then one trailing quote is dropped. The separator or the
-// quote and separator that ended the field go with it.
+// quote and separator that ended the field go with it. Its code is one loop,
+// SplitFieldsWith in split_loop.h, which each kernel of SplitFields
+// (field_splitter.h) runs with its own byte searches.
 //
 // The grid shows the first kShownColumns fields of every line; the last of
 // them is the path column, which a cut shortens in every row under the
@@ -52,10 +57,38 @@ inline constexpr int kPathColumnWidth = 400;
 // Whether a field's end trims byte `c`.
 inline bool IsFieldBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// The line rule in code, which every reader of a list's bytes goes by: the
+// block reader, the lines of a block, the look of a list.
+//
+// Where the text in `bytes` ends, looking from `from` on: at the first byte
+// 26 that begins a line (at the start of `bytes` or right after a line
+// feed); bytes.size() where the text goes on.
+std::size_t TextEnd(std::string_view bytes, std::size_t from = 0);
+// Where the line that begins at `at` in `text` ends: at its line feed, or at
+// the end of `text` where it has none yet.
+inline std::size_t LineEnd(std::string_view text, std::size_t at) {
+  const char* feed = os::FirstByte(text.data() + at, text.size() - at, kLineFeed);
+  return feed ? static_cast<std::size_t>(feed - text.data()) : text.size();
+}
+// Where the whole lines in `bytes` end, looking from `from` on: just after
+// the last line feed there; 0 where there is none.
+std::size_t WholeLinesEnd(std::string_view bytes, std::size_t from);
 // The text of a line from the `size` bytes at `piece` between two line
-// feeds, as the rule above has it: the carriage returns to be dropped are
-// dropped in place, and the text views the start of `piece`.
+// feeds: the carriage returns to be dropped are dropped in place, and the
+// text views the start of `piece`.
 std::string_view LineText(char* piece, std::size_t size);
+// Calls `take(line)` for each line of the whole lines in [begin, end), in
+// order: its text (LineText), without its line feed. The last line may lack
+// its feed.
+template <typename Take>
+void ForEachLine(char* begin, char* end, Take&& take) {
+  const std::string_view lines(begin, static_cast<std::size_t>(end - begin));
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t lineEnd = LineEnd(lines, at);
+    take(LineText(begin + at, lineEnd - at));
+    at = lineEnd + 1;
+  }
+}
 
 // The cut. One cut drops a path's last slash and what follows it; a path
 // without a slash becomes empty. So a cut only ever leaves a prefix of the

@@ -81,7 +81,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
 // LF but its last byte, as the load takes LFs for line ends.
 std::size_t EndOfRows(std::string_view text, std::size_t rows) {
   std::size_t at = 0;
-  for (std::size_t r = 0; r < rows; ++r) at = text.find(kLineFeed, at) + 1;
+  for (std::size_t r = 0; r < rows; ++r) at = LineEnd(text, at) + 1;
   return at;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace listtrim {
@@ -37,6 +38,34 @@ TEST(ListRules, CutsDropTheLastSlashAndWhatFollows) {
     }
     const std::size_t toEmpty = CutsToEmpty(path);
     EXPECT_EQ(CutLength(path, static_cast<int>(toEmpty)), 0u) << c.path;
+  }
+}
+
+struct TextEndCase {
+  std::string_view bytes;
+  std::size_t from;
+  std::size_t end;
+};
+
+// A 26 ends the text only where a line begins, also where the bytes before
+// `from` were looked at before.
+TEST(ListRules, TheTextEndsAtA26WhereALineBegins) {
+  using namespace std::string_view_literals;
+  const TextEndCase table[] = {
+      {""sv, 0, 0},
+      {"\x1a"sv, 0, 0},
+      {"a;b\x1a"sv, 0, 4},
+      {"a;b\n\x1a\n"sv, 0, 4},
+      {"a;b\r\n\x1a"
+       "c"sv,
+       0, 5},
+      {"a;b\r\x1a\n"sv, 0, 6},
+      {"a\x1a\n\x1a"sv, 0, 3},
+      {"a\n\x1a"sv, 2, 2},
+      {"ab\x1a"sv, 2, 3},
+  };
+  for (const TextEndCase& c : table) {
+    EXPECT_EQ(TextEnd(c.bytes, c.from), c.end) << testing::PrintToString(std::string(c.bytes));
   }
 }
 
