@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/list/saved_line_writers.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/list/saved_line_writers.h"
+
 namespace listtrim {
 namespace {
 
