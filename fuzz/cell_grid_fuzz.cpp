@@ -21,6 +21,7 @@
 #include "core/os/errors.h"
 #include "core/steps/cut_history.h"
 #include "fuzz/check.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ void CutOrTakeBack(FuzzedDataProvider& input, listtrim::CellGrid& grid,
       Lengths taken;
       for (int r = 1; r < rows.count; ++r) {
         const std::string shown = Lookup(model, kPath, r);
-        const std::size_t slash = shown.rfind('/');
-        const std::size_t kept = slash == std::string::npos ? 0 : slash;
+        const std::size_t kept = listtrim::reference::Cut(shown).size();
         const auto it = model.texts.find({r, kPath});
         const std::size_t stored = it == model.texts.end() ? 0 : it->second.size();
         taken[r] = shown.size() - kept;

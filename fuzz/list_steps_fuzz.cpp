@@ -49,12 +49,7 @@ void RemoveOutput() {
 
 std::string Saved(const std::vector<Row>& rows) {
   std::string text;
-  for (const Row& row : rows) {
-    for (int c = 0; c < kShown; ++c) {
-      text += row[c];
-      text += c == kShown - 1 ? "\r\n" : ";";
-    }
-  }
+  for (const Row& row : rows) text += listtrim::reference::SavedLine(row);
   return text;
 }
 
@@ -150,10 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int cut = 0; cut < 2; ++cut) {
     listtrim::CutPathColumn(grid);
     for (std::size_t r = 1; r < rows.size(); ++r) {
-      std::string& path = rows[r][kPathColumn];
-      std::size_t slash = path.size();
-      while (slash > 0 && path[slash - 1] != '/') --slash;
-      path.resize(slash > 0 ? slash - 1 : 0);
+      rows[r][kPathColumn] = listtrim::reference::Cut(rows[r][kPathColumn]);
     }
     CheckGrid(grid, rows);
   }

@@ -12,6 +12,7 @@
 #include "core/list/saved_line_writers.h"
 #include "core/os/errors.h"
 #include "tests/support/error_text.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -135,11 +136,9 @@ void ExpectRecordReadsAsCells(const CellGrid& grid, int row) {
       ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
     }
   }
-  std::string saved;
-  for (int c = 0; c < kShownColumns; ++c) {
-    saved += grid.Cell(c, row);
-    saved += c + 1 < kShownColumns ? ";" : "\r\n";
-  }
+  std::vector<std::string> cells;
+  for (int c = 0; c < kShownColumns; ++c) cells.emplace_back(grid.Cell(c, row));
+  const std::string saved = reference::SavedLine(cells);
   const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
   std::vector<char> out(length + 16, '\x7f');
   ASSERT_EQ(WriteSavedLine(record.Bytes(), ends, out.data()), length) << row;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/list/saved_line_writers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -79,16 +80,17 @@ TEST(ListRules, ASavedLineHoldsItsFieldsWhole) {
   for (std::size_t length = 0; length < 140; ++length) {
     std::string bytes;
     std::vector<std::size_t> ends;
-    std::string expected;
+    std::vector<std::string> fields;
     for (std::size_t c = 0; c < 6; ++c) {
       std::string field(length + c % 3, '\0');
       for (std::size_t i = 0; i < field.size(); ++i) {
         field[i] = static_cast<char>('A' + (i + c * 7) % 50);
       }
       ends.push_back((bytes += field).size());
-      expected += field + ";";
+      fields.push_back(field);
     }
-    expected += ";\r\n";  // columns 6 and 7 are empty
+    // Columns 6 and 7 are empty.
+    const std::string expected = reference::SavedLine(fields);
     std::vector<char> out(SavedLineLength(bytes.size()) + 16, '\x7f');
     const std::size_t size = WriteSavedLine(bytes.data(), ends, out.data());
     ASSERT_EQ(size, SavedLineLength(bytes.size()));

@@ -26,6 +26,7 @@
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/in_child.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
@@ -136,17 +137,6 @@ void FillList(CellGrid& liste, int rows, char seed) {
   for (int r = 0; r < rows; ++r) {
     liste.SetCell(0, r, std::to_string(r) + std::string(300, static_cast<char>(seed + r % 20)));
   }
-}
-
-std::string Joined(const CellGrid& liste) {
-  std::string bytes;
-  for (int r = 0; r < liste.RowCount(); ++r) {
-    for (int c = 0; c < 8; ++c) {
-      bytes += liste.Cell(c, r);
-      bytes += c == 7 ? "\r\n" : ";";
-    }
-  }
-  return bytes;
 }
 
 // Saves in a child process, so that a signal can end it; returns the
@@ -325,7 +315,7 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
     const Kept kept = InPlace() ? c.inPlaceKeeps : c.replaceKeeps;
     EXPECT_EQ(message, InPlace() ? c.inPlaceMessage : c.replaceMessage);
     const std::string after = ReadFile(name_);
-    EXPECT_TRUE(after == (kept == Kept::kOld ? old_ : Joined(liste_)))
+    EXPECT_TRUE(after == (kept == Kept::kOld ? old_ : reference::SavedText(liste_)))
         << "the target holds " << after.size() << " bytes of neither";
     const std::vector<std::string> names =
         InPlace() ? std::vector<std::string>{"other-name.csv"} : std::vector<std::string>{};
@@ -385,7 +375,7 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
       return os::SystemError{os::Call::kOpenUnnamed, EOPNOTSUPP};
     };
     EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), c.message);
-    EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? Joined(liste) : "earlier"));
+    EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? reference::SavedText(liste) : "earlier"));
     EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{});
   }
 }

@@ -23,6 +23,7 @@
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/in_child.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
 #include "tests/support/temp_folder.h"
@@ -85,18 +86,14 @@ TEST_F(SaveListTest, LinesAcrossTheBufferEndsAreWrittenWhole) {
   std::mt19937 random(14122026);
   const int rows = 60'000;
   liste_.SetRowCount(rows);
-  std::string expected;
   for (int r = 0; r < rows; ++r) {
     const int fields = r % 20'000 == 7 ? 9 : static_cast<int>(random() % 12);
     for (int c = 0; c < fields; ++c) {
       const std::size_t length = r % 20'000 == 7 && c == 3 ? (std::size_t{3} << 19) : random() % 60;
       liste_.SetCell(c, r, std::string(length, static_cast<char>('a' + (r + c) % 26)));
     }
-    for (int c = 0; c < 8; ++c) {
-      expected += liste_.Cell(c, r);
-      expected += c == 7 ? "\r\n" : ";";
-    }
   }
+  const std::string expected = reference::SavedText(liste_);
   ASSERT_GT(expected.size(), std::size_t{12} << 20);
   ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
   EXPECT_TRUE(ReadFile(folder_ / "out.csv") == expected) << "the saved file differs";
