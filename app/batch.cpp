@@ -4,9 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "core/failure/failure.h"
 #include "core/list/shown_text.h"
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "core/os/system_calls.h"
 #include "core/read/text_file.h"
 #include "core/steps/list_stream.h"

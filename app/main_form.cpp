@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/step_progress.h"
 #include "platform/application.h"
 #include "platform/display_text.h"
 #include "platform/file_drop.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/steps/cut_history.h"
 #include "fuzz/check.h"
 #include "tests/support/reference.h"

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/read/gzip_source.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"

@@ -11,8 +11,7 @@
 #include <QMessageBox>
 #endif
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
 
 namespace listtrim {
 

@@ -6,7 +6,6 @@
 
 #include "core/list/arena.h"
 #include "core/os/bytes.h"
-#include "core/os/errors.h"
 
 namespace listtrim {
 namespace {

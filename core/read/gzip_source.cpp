@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {

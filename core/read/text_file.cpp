@@ -1,7 +1,7 @@
 #include "core/read/text_file.h"
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {

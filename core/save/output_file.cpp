@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/os/save_signals.h"
 #include "core/save/in_place_file.h"
 

@@ -1,6 +1,6 @@
 #include "core/save/save_route.h"
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 

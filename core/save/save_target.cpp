@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {

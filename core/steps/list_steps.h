@@ -3,11 +3,13 @@
 #include <limits>
 #include <string>
 
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
 #include "core/list/cut_record.h"
 #include "core/list/list_rules.h"
-#include "core/os/progress.h"
 #include "core/read/text_file.h"
+#include "core/steps/step_progress.h"
 
 namespace listtrim {
 

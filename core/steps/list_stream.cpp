@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/failure/failure.h"
 #include "core/list/cell_grid.h"
 #include "core/list/field_splitter.h"
 #include "core/list/list_rules.h"
 #include "core/list/saved_line_writers.h"
-#include "core/os/progress.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "tests/support/qt_printers.h"
 
 namespace listtrim {

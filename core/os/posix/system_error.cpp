@@ -1,7 +1,7 @@
 // What the system's error numbers mean to the core, on Linux.
 #include <cerrno>
 
-#include "core/os/errors.h"
+#include "core/os/io_codes.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim::os {

@@ -3,7 +3,7 @@
 // the few the layer names otherwise.
 #include <windows.h>
 
-#include "core/os/errors.h"
+#include "core/os/io_codes.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim::os {

@@ -10,7 +10,6 @@
 
 #include "core/list/list_rules.h"
 #include "core/list/saved_line_writers.h"
-#include "core/os/errors.h"
 #include "tests/support/error_text.h"
 #include "tests/support/reference.h"
 

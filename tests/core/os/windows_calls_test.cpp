@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/os/system_calls.h"
 #include "core/os/windows/console_events.h"
 #include "core/read/text_file.h"

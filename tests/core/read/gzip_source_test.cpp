@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/read/block_reader.h"
 #include "core/steps/list_look.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/gzip_text.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"

@@ -17,10 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "core/save/output_file.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/in_child.h"
 #include "tests/support/reference.h"

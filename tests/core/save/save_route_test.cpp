@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {

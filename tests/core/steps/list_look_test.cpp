@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/temp_folder.h"

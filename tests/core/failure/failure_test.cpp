@@ -1,4 +1,4 @@
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "core/failure/in_out_error.h"
+#include "core/list/cell_grid.h"
 
 namespace listtrim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 
 namespace listtrim {
 
@@ -24,14 +24,6 @@ class StepProgress {
   // How many rows the step has gone through, of `total` (0: not known, as
   // for a load), told right before a Report(); for showing, not measuring.
   virtual void Rows(std::uint64_t /*rows*/, std::uint64_t /*total*/) {}
-};
-
-// A step stopped by the user through its StepProgress. It leaves behind what
-// a failure at the same point would, but it is no failure: the application
-// shows no error box for it.
-class StepCancelled : public Exception {
- public:
-  StepCancelled() : Exception("Abgebrochen") {}
 };
 
 }  // namespace listtrim
