@@ -49,9 +49,7 @@ enum class Call : std::uint8_t {
   kReadAt,
   kWriteAt,
   kCopyRange,
-  kWaitWritable,
   kSync,
-  kStartWriteback,
   kTruncate,
   kReserve,
   kLock,
@@ -77,7 +75,6 @@ enum class Condition : std::uint8_t {
   kNotPermitted,  // not allowed to anyone but a privileged process, or by a flag
   kBusy,          // in use, as a name that is mounted over
   kUnsupported,   // the file system or the kind of file does not offer the call
-  kWouldBlock,    // a stream left non-blocking takes nothing now
   kStopped,       // a signal noted by a SaveSignalGuard ended the wait
 };
 
@@ -181,8 +178,10 @@ struct SystemCalls {
 
   // Up to `size` bytes, 0 only at the end.
   Result<std::size_t> (*read)(Handle handle, char* buffer, std::size_t size);
-  // Up to `size` bytes; a stream left non-blocking may take none
-  // (Condition::kWouldBlock).
+  // Up to `size` bytes, at least one: a stream that another program left
+  // non-blocking is waited for until it takes some. Bytes written to a file
+  // start on their way to the disk as they come, so that a flush at the end
+  // has little left to wait for.
   Result<std::size_t> (*write)(Handle handle, const char* bytes, std::size_t size);
   Result<std::size_t> (*readAt)(Handle handle, char* buffer, std::size_t size,
                                 std::uint64_t offset);
@@ -193,13 +192,9 @@ struct SystemCalls {
   // the two files cannot be copied between so.
   Result<std::size_t> (*copyRange)(Handle from, std::uint64_t fromOffset, Handle to,
                                    std::uint64_t toOffset, std::size_t size);
-  // Waits until a stream takes bytes again.
-  Result<> (*waitWritable)(Handle handle);
 
   // Flushes the file, or a folder's names, to the disk.
   Result<> (*sync)(Handle handle);
-  // Starts sending written bytes to the disk without waiting for them.
-  Result<> (*startWriteback)(Handle handle, std::uint64_t offset, std::uint64_t size);
   Result<> (*truncate)(Handle handle, std::uint64_t length);
   // Room on the disk for `length` bytes from the start, the file's length
   // unchanged.

@@ -17,10 +17,6 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // What one write is given at most.
 constexpr std::size_t kMostPerWrite = std::size_t{16} << 20;
-// Written bytes are sent on to the disk in steps of this size while the
-// rest is still being written, so that the flush at the end has little left
-// to wait for.
-constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
 // Tries at a free random name before giving up.
 constexpr int kNameTries = 100;
 
@@ -259,10 +255,9 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
-  const os::SystemCalls& calls = os::Calls();
   while (size > 0) {
     // In steps, so that a signal is seen between them also in a long line.
-    const auto n = calls.write(file_, bytes, std::min(size, kMostPerWrite));
+    const auto n = os::Calls().write(file_, bytes, std::min(size, kMostPerWrite));
     if (n) {
       bytes += *n;
       size -= *n;
@@ -270,19 +265,7 @@ void OutputFile::WriteOut(const char* bytes, std::size_t size) {
     }
     // A signal noted while the write waited, or during it.
     CheckSignals();
-    if (n) continue;
-    // A stream another program left non-blocking: wait until it takes more.
-    if (n.Error().Is(os::Condition::kWouldBlock)) {
-      static_cast<void>(calls.waitWritable(file_));
-      continue;
-    }
-    Fail(n.Error());
-  }
-  if (route_ != Route::kStream && written_ - writebackStarted_ >= kWritebackStep) {
-    // Only a start: it waits for nothing, and a failure here is found again
-    // by the flush in Close(), which stays the one that counts.
-    static_cast<void>(calls.startWriteback(file_, writebackStarted_, written_ - writebackStarted_));
-    writebackStarted_ = written_;
+    if (!n) Fail(n.Error());
   }
 }
 

@@ -112,7 +112,6 @@ class OutputFile {
   os::Handle file_;
   std::unique_ptr<InPlaceFile> inPlace_;
   std::uint64_t written_ = 0;
-  std::uint64_t writebackStarted_ = 0;  // bytes sent on to the disk before Close()
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };

@@ -138,8 +138,38 @@ Result<std::size_t> Read(Handle handle, char* buffer, std::size_t size) {
   return Bytes(Call::kRead, Wait::kEndless, [&] { return ::read(Fd(handle), buffer, size); });
 }
 
+// Written bytes of a file start on their way to the disk in steps of this
+// size while the rest is still being written.
+constexpr off_t kWritebackStep = off_t{8} << 20;
+
+// Starts sending the steps that the last `written` bytes at the file's
+// position completed to the disk, without waiting for them. A pipe or a
+// terminal has no position, and nothing to send.
+void StartWriteback(int fd, std::size_t written) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0) return;
+  const off_t from = (end - static_cast<off_t>(written)) / kWritebackStep * kWritebackStep;
+  const off_t to = end / kWritebackStep * kWritebackStep;
+  // Only a start: a failure here is found again by the flush at the end.
+  if (to > from) static_cast<void>(::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE));
+}
+
 Result<std::size_t> Write(Handle handle, const char* bytes, std::size_t size) {
-  return Bytes(Call::kWrite, Wait::kEndless, [&] { return ::write(Fd(handle), bytes, size); });
+  for (;;) {
+    const auto n =
+        Bytes(Call::kWrite, Wait::kEndless, [&] { return ::write(Fd(handle), bytes, size); });
+    if (n) {
+      StartWriteback(Fd(handle), *n);
+      return n;
+    }
+    if (n.Error().code != EAGAIN) return n;
+    // A stream another program left non-blocking: wait until it takes more.
+    const auto ready = Succeeded(Call::kWrite, Wait::kEndless, [&] {
+      pollfd stream{Fd(handle), POLLOUT, 0};
+      return ::poll(&stream, 1, -1);
+    });
+    if (!ready) return ready.Error();
+  }
 }
 
 Result<std::size_t> ReadAt(Handle handle, char* buffer, std::size_t size, std::uint64_t offset) {
@@ -162,22 +192,8 @@ Result<std::size_t> CopyRange(Handle from, std::uint64_t fromOffset, Handle to,
   });
 }
 
-Result<> WaitWritable(Handle handle) {
-  return Succeeded(Call::kWaitWritable, Wait::kEndless, [&] {
-    pollfd ready{Fd(handle), POLLOUT, 0};
-    return ::poll(&ready, 1, -1);
-  });
-}
-
 Result<> Sync(Handle handle) {
   return Succeeded(Call::kSync, Wait::kShort, [&] { return ::fsync(Fd(handle)); });
-}
-
-Result<> StartWriteback(Handle handle, std::uint64_t offset, std::uint64_t size) {
-  return Succeeded(Call::kStartWriteback, Wait::kShort, [&] {
-    return ::sync_file_range(Fd(handle), static_cast<off_t>(offset), static_cast<off_t>(size),
-                             SYNC_FILE_RANGE_WRITE);
-  });
 }
 
 Result<> Truncate(Handle handle, std::uint64_t length) {
@@ -433,9 +449,7 @@ constexpr SystemCalls kOwnCalls = {
     .readAt = &ReadAt,
     .writeAt = &WriteAt,
     .copyRange = &CopyRange,
-    .waitWritable = &WaitWritable,
     .sync = &Sync,
-    .startWriteback = &StartWriteback,
     .truncate = &Truncate,
     .reserve = &Reserve,
     .lock = &Lock,

@@ -41,8 +41,6 @@ bool SystemError::Is(Condition condition) const {
       return code == EBUSY;
     case Condition::kUnsupported:
       return Unsupported(call, code);
-    case Condition::kWouldBlock:
-      return code == EAGAIN;
     case Condition::kStopped:
       return code == kStoppedBySignal;
   }

@@ -346,6 +346,8 @@ Result<std::size_t> Read(Handle handle, char* buffer, std::size_t size) {
   }
 }
 
+// Every handle here blocks, so a write takes all it is given; the system's
+// cache sends a file's bytes on to the disk as they come, on its own.
 Result<std::size_t> Write(Handle handle, const char* bytes, std::size_t size) {
   for (;;) {
     DWORD put = 0;
@@ -408,19 +410,11 @@ Result<std::size_t> CopyRange(Handle /*from*/, std::uint64_t /*fromOffset*/, Han
   return SystemError{Call::kCopyRange, ERROR_NOT_SUPPORTED};
 }
 
-// Our handles are blocking: a write returns once the stream took its bytes.
-Result<> WaitWritable(Handle /*handle*/) { return os::Done{}; }
-
 Result<> Sync(Handle handle) {
   // A folder's names are the file system's journal's to keep; the rename
   // that replaces a file is written through (MoveFileExW below).
   if (IsFolderHandle(Native(handle))) return os::Done{};
   if (!::FlushFileBuffers(Native(handle))) return LastError(Call::kSync);
-  return os::Done{};
-}
-
-// Windows starts writing back on its own; a flush would wait.
-Result<> StartWriteback(Handle /*handle*/, std::uint64_t /*offset*/, std::uint64_t /*size*/) {
   return os::Done{};
 }
 
@@ -770,9 +764,7 @@ constexpr SystemCalls kOwnCalls = {
     .readAt = &ReadAt,
     .writeAt = &WriteAt,
     .copyRange = &CopyRange,
-    .waitWritable = &WaitWritable,
     .sync = &Sync,
-    .startWriteback = &StartWriteback,
     .truncate = &Truncate,
     .reserve = &Reserve,
     .lock = &Lock,

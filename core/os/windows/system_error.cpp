@@ -30,8 +30,6 @@ bool SystemError::Is(Condition condition) const {
       return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION ||
              code == ERROR_CALL_NOT_IMPLEMENTED ||
              (call == Call::kSync && code == ERROR_INVALID_HANDLE);
-    case Condition::kWouldBlock:
-      return false;
     case Condition::kStopped:
       return code == kStoppedBySignal;
   }
