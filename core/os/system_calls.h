@@ -46,9 +46,7 @@ enum class Call : std::uint8_t {
   kClose,
   kRead,
   kWrite,
-  kReadAt,
-  kWriteAt,
-  kCopyRange,
+  kCopy,
   kSync,
   kTruncate,
   kReserve,
@@ -183,15 +181,11 @@ struct SystemCalls {
   // start on their way to the disk as they come, so that a flush at the end
   // has little left to wait for.
   Result<std::size_t> (*write)(Handle handle, const char* bytes, std::size_t size);
-  Result<std::size_t> (*readAt)(Handle handle, char* buffer, std::size_t size,
-                                std::uint64_t offset);
-  Result<std::size_t> (*writeAt)(Handle handle, const char* bytes, std::size_t size,
-                                 std::uint64_t offset);
-  // Copies up to `size` bytes from file to file by the file system, sharing
-  // blocks where it can; 0 when `from` ends. Condition::kUnsupported where
-  // the two files cannot be copied between so.
-  Result<std::size_t> (*copyRange)(Handle from, std::uint64_t fromOffset, Handle to,
-                                   std::uint64_t toOffset, std::size_t size);
+  // Copies up to `size` bytes from one file to another, each at its offset
+  // (their positions stay), sharing blocks where the file system can, else
+  // through a buffer: how many, fewer only where `from` ends.
+  Result<std::size_t> (*copy)(Handle from, std::uint64_t fromOffset, Handle to,
+                              std::uint64_t toOffset, std::size_t size);
 
   // Flushes the file, or a folder's names, to the disk.
   Result<> (*sync)(Handle handle);

@@ -13,10 +13,9 @@
 namespace listtrim {
 namespace {
 
-constexpr std::size_t kCopyStep = std::size_t{1} << 20;
-// What the file system is asked to copy at once, and where a signal may stop
-// the copy, between steps that take some tens of milliseconds.
-constexpr std::uint64_t kCopyRangeStep = std::uint64_t{1} << 30;
+// What the system is asked to copy at once, and where a signal may stop the
+// copy, between steps that take some tens of milliseconds.
+constexpr std::uint64_t kCopyStep = std::uint64_t{1} << 30;
 constexpr std::uint64_t kStoppableCopyStep = std::uint64_t{64} << 20;
 // Tries at a free name for a copy that cannot go without one.
 constexpr int kNameTries = 100;
@@ -28,30 +27,7 @@ void CloseQuietly(os::Handle& handle) {
 // A signal a stoppable copy stops at.
 bool Stopped(OnSignal onSignal) { return onSignal == OnSignal::kStop && SaveSignalCaught() != 0; }
 
-constexpr os::SystemError kStoppedCopy{os::Call::kCopyRange, os::SystemError::kStoppedBySignal};
-
-// Copies the bytes from `offset` to `end` through a buffer, where the file
-// system cannot copy by itself.
-os::Result<> CopyThroughBuffer(os::Handle from, os::Handle to, std::uint64_t offset,
-                               std::uint64_t end, OnSignal onSignal) {
-  std::vector<char> buffer(
-      static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kCopyStep)));
-  while (offset < end) {
-    if (Stopped(onSignal)) return kStoppedCopy;
-    const auto size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, buffer.size()));
-    const auto got = os::Calls().readAt(from, buffer.data(), size, offset);
-    if (!got) return got.Error();
-    if (*got == 0) return os::SystemError{os::Call::kReadAt, os::SystemError::kEndedEarly};
-    for (std::size_t done = 0; done < *got;) {
-      const auto put = os::Calls().writeAt(to, buffer.data() + done, *got - done, offset + done);
-      if (!put) return put.Error();
-      done += *put;
-    }
-    offset += *got;
-  }
-  return os::Done{};
-}
+constexpr os::SystemError kStoppedCopy{os::Call::kCopy, os::SystemError::kStoppedBySignal};
 
 // A name for a copy in a folder without unnamed files.
 std::string CopyName() {
@@ -101,20 +77,14 @@ os::Result<os::Handle> UnnamedAt(os::Handle folder, const std::string& place) {
 }  // namespace
 
 os::Result<> CopyBytes(os::Handle from, os::Handle to, std::uint64_t length, OnSignal onSignal) {
-  const std::uint64_t step = onSignal == OnSignal::kStop ? kStoppableCopyStep : kCopyRangeStep;
+  const std::uint64_t step = onSignal == OnSignal::kStop ? kStoppableCopyStep : kCopyStep;
   for (std::uint64_t offset = 0; offset < length;) {
     if (Stopped(onSignal)) return kStoppedCopy;
-    const auto n = os::Calls().copyRange(from, offset, to, offset,
-                                         static_cast<std::size_t>(std::min(length - offset, step)));
-    if (n && *n > 0) {
-      offset += *n;
-      continue;
-    }
-    if (n) return os::SystemError{os::Call::kCopyRange, os::SystemError::kEndedEarly};
-    if (n.Error().Is(os::Condition::kUnsupported)) {
-      return CopyThroughBuffer(from, to, offset, length, onSignal);
-    }
-    return n.Error();
+    const auto n = os::Calls().copy(from, offset, to, offset,
+                                    static_cast<std::size_t>(std::min(length - offset, step)));
+    if (!n) return n.Error();
+    if (*n == 0) return os::SystemError{os::Call::kCopy, os::SystemError::kEndedEarly};
+    offset += *n;
   }
   return os::Done{};
 }

@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/os/copy_through_buffer.h"
+#include "core/os/linux/posix_calls.h"
 #include "core/os/save_signals.h"
 
 namespace listtrim::os {
@@ -172,24 +174,30 @@ Result<std::size_t> Write(Handle handle, const char* bytes, std::size_t size) {
   }
 }
 
-Result<std::size_t> ReadAt(Handle handle, char* buffer, std::size_t size, std::uint64_t offset) {
-  return Bytes(Call::kReadAt, Wait::kShort,
-               [&] { return ::pread(Fd(handle), buffer, size, static_cast<off_t>(offset)); });
+// Whether copy_file_range failed as not offered between the two files:
+// they are on two file systems, or on one that does not offer it.
+bool NoRangeCopy(int code) {
+  return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == EBADF;
 }
 
-Result<std::size_t> WriteAt(Handle handle, const char* bytes, std::size_t size,
-                            std::uint64_t offset) {
-  return Bytes(Call::kWriteAt, Wait::kShort,
-               [&] { return ::pwrite(Fd(handle), bytes, size, static_cast<off_t>(offset)); });
-}
-
-Result<std::size_t> CopyRange(Handle from, std::uint64_t fromOffset, Handle to,
-                              std::uint64_t toOffset, std::size_t size) {
-  return Bytes(Call::kCopyRange, Wait::kShort, [&] {
+Result<std::size_t> Copy(Handle from, std::uint64_t fromOffset, Handle to, std::uint64_t toOffset,
+                         std::size_t size) {
+  const auto shared = Bytes(Call::kCopy, Wait::kShort, [&] {
     auto in = static_cast<off_t>(fromOffset);
     auto out = static_cast<off_t>(toOffset);
-    return ::copy_file_range(Fd(from), &in, Fd(to), &out, size, 0);
+    return linux_side::Posix().copyFileRange(Fd(from), &in, Fd(to), &out, size, 0);
   });
+  if (shared || !NoRangeCopy(shared.Error().code)) return shared;
+  return CopyThroughBuffer(
+      fromOffset, toOffset, size,
+      [&](char* buffer, std::size_t n, std::uint64_t offset) {
+        return Bytes(Call::kCopy, Wait::kShort,
+                     [&] { return ::pread(Fd(from), buffer, n, static_cast<off_t>(offset)); });
+      },
+      [&](const char* bytes, std::size_t n, std::uint64_t offset) {
+        return Bytes(Call::kCopy, Wait::kShort,
+                     [&] { return ::pwrite(Fd(to), bytes, n, static_cast<off_t>(offset)); });
+      });
 }
 
 Result<> Sync(Handle handle) {
@@ -446,9 +454,7 @@ constexpr SystemCalls kOwnCalls = {
     .close = &Close,
     .read = &Read,
     .write = &Write,
-    .readAt = &ReadAt,
-    .writeAt = &WriteAt,
-    .copyRange = &CopyRange,
+    .copy = &Copy,
     .sync = &Sync,
     .truncate = &Truncate,
     .reserve = &Reserve,

@@ -13,10 +13,6 @@ bool Unsupported(Call call, int code) {
   switch (call) {
     case Call::kOpenUnnamed:
       return code == EOPNOTSUPP || code == EISDIR || code == EINVAL;
-    case Call::kCopyRange:
-      // Between file systems, or on one that does not offer it.
-      return code == EXDEV || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP ||
-             code == EBADF;
     case Call::kSync:
       // A pipe, a terminal, or a folder opened only to be named.
       return code == EINVAL || code == EBADF;

@@ -36,6 +36,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/os/copy_through_buffer.h"
 #include "core/os/save_signals.h"
 
 namespace listtrim::os {
@@ -391,7 +392,7 @@ Result<std::size_t> ReadAt(Handle handle, char* buffer, std::size_t size, std::u
   DWORD got = 0;
   if (::ReadFile(Native(handle), buffer, AtOnce(size), &got, &at)) return std::size_t{got};
   if (::GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
-  return LastError(Call::kReadAt);
+  return LastError(Call::kCopy);
 }
 
 Result<std::size_t> WriteAt(Handle handle, const char* bytes, std::size_t size,
@@ -400,14 +401,20 @@ Result<std::size_t> WriteAt(Handle handle, const char* bytes, std::size_t size,
   OVERLAPPED at = At(offset);
   DWORD put = 0;
   if (::WriteFile(Native(handle), bytes, AtOnce(size), &put, &at)) return std::size_t{put};
-  return LastError(Call::kWriteAt);
+  return LastError(Call::kCopy);
 }
 
-// The file system copies no ranges for us here: the caller copies through a
-// buffer.
-Result<std::size_t> CopyRange(Handle /*from*/, std::uint64_t /*fromOffset*/, Handle /*to*/,
-                              std::uint64_t /*toOffset*/, std::size_t /*size*/) {
-  return SystemError{Call::kCopyRange, ERROR_NOT_SUPPORTED};
+// The file systems copy no ranges for a program here: through a buffer.
+Result<std::size_t> Copy(Handle from, std::uint64_t fromOffset, Handle to, std::uint64_t toOffset,
+                         std::size_t size) {
+  return CopyThroughBuffer(
+      fromOffset, toOffset, size,
+      [&](char* buffer, std::size_t n, std::uint64_t offset) {
+        return ReadAt(from, buffer, n, offset);
+      },
+      [&](const char* bytes, std::size_t n, std::uint64_t offset) {
+        return WriteAt(to, bytes, n, offset);
+      });
 }
 
 Result<> Sync(Handle handle) {
@@ -761,9 +768,7 @@ constexpr SystemCalls kOwnCalls = {
     .close = &Close,
     .read = &Read,
     .write = &Write,
-    .readAt = &ReadAt,
-    .writeAt = &WriteAt,
-    .copyRange = &CopyRange,
+    .copy = &Copy,
     .sync = &Sync,
     .truncate = &Truncate,
     .reserve = &Reserve,

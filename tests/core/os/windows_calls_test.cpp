@@ -407,21 +407,29 @@ TEST(WindowsFiles, AListStreamedIntoItselfIsReplacedWhole) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
 }
 
-// Offsets and lengths beyond 4 GiB; a write at an offset leaves the place
-// where the next plain write goes, as the in-place save needs.
+// A new file to read and write, as the system's own handle for the table.
+os::Handle NewFile(const std::string& name) {
+  HANDLE file = ::CreateFileW(Long(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot make " << name;
+  return os::Handle(reinterpret_cast<std::intptr_t>(file));
+}
+
+// Offsets and lengths beyond 4 GiB; a copy to or from an offset leaves the
+// place where the next plain write goes, as the in-place save needs.
 TEST(WindowsFiles, OffsetsBeyond4GiB) {
   TempFolder folder;
   const os::SystemCalls& calls = os::Calls();
-  const auto file = calls.open(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(),
-                               os::OpenFor::kCreating, 0666);
-  ASSERT_TRUE(file);
+  const os::Handle file = NewFile(Utf8(folder.Path() / "gross.csv"));
+  const os::Handle beside = NewFile(Utf8(folder.Path() / "nah.csv"));
   constexpr std::uint64_t kFar = (std::uint64_t{5} << 30) + 7;
-  ASSERT_TRUE(calls.write(*file, "Kopf", 4));
-  const auto farPut = calls.writeAt(*file, "fern", 4, kFar);
+  ASSERT_TRUE(calls.write(beside, "fern", 4));
+  ASSERT_TRUE(calls.write(file, "Kopf", 4));
+  const auto farPut = calls.copy(beside, 0, file, kFar, 4);
   ASSERT_TRUE(farPut);
   EXPECT_EQ(*farPut, 4u);
-  ASSERT_TRUE(calls.write(*file, ";x\n", 3));
-  const auto facts = calls.facts(*file);
+  ASSERT_TRUE(calls.write(file, ";x\n", 3));
+  const auto facts = calls.facts(file);
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->kind, os::FileFacts::Kind::kRegular);
   EXPECT_EQ(facts->size, kFar + 4);
@@ -437,18 +445,21 @@ TEST(WindowsFiles, OffsetsBeyond4GiB) {
   ASSERT_TRUE(other);
   EXPECT_EQ(other->device, facts->device);
   EXPECT_NE(other->inode, facts->inode);
-  char bytes[8] = {};
-  const auto got = calls.readAt(*file, bytes, sizeof bytes, kFar);
+  // Back from far away, and from the start, each over what `beside` held; a
+  // copy ends where the file does.
+  const auto got = calls.copy(file, kFar, beside, 0, 8);
   ASSERT_TRUE(got);
-  EXPECT_EQ(std::string(bytes, *got), "fern");
-  const auto head = calls.readAt(*file, bytes, 7, 0);
+  EXPECT_EQ(*got, 4u);
+  const auto head = calls.copy(file, 0, beside, 4, 7);
   ASSERT_TRUE(head);
-  EXPECT_EQ(std::string(bytes, *head), "Kopf;x\n");
-  const auto at = calls.position(*file);
+  EXPECT_EQ(*head, 7u);
+  const auto at = calls.position(file);
   ASSERT_TRUE(at);
   EXPECT_EQ(*at, 7u);
-  EXPECT_TRUE(calls.truncate(*file, 0));
-  EXPECT_TRUE(calls.close(*file));
+  EXPECT_TRUE(calls.truncate(file, 0));
+  EXPECT_TRUE(calls.close(file));
+  EXPECT_TRUE(calls.close(beside));
+  EXPECT_EQ(Got(Utf8(folder.Path() / "nah.csv")), "fernKopf;x\n");
 }
 
 // A save in place keeps its copy of the old bytes in the temporary folder,

@@ -29,6 +29,7 @@
 #include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
+#include "tests/support/scoped_posix_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -50,6 +51,7 @@ struct Fault {
   os::Call call = os::Call::kNone;    // this call fails ...
   int error = 0;                      // ... with this error (0: a signal ends its wait) ...
   bool everyTime = false;             // ... each time it is made, else the first time only
+  int rangeCopyError = 0;             // copy_file_range fails so, each time
 };
 
 Fault fault;
@@ -110,15 +112,22 @@ class FaultyCalls {
       return Fails(os::Call::kRename) ? FaultOf(os::Call::kRename)
                                       : os::OwnCalls().rename(fromFolder, from, toFolder, to);
     };
-    calls_->copyRange = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                           std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
-      if (Fails(os::Call::kCopyRange)) return FaultOf(os::Call::kCopyRange);
-      return os::OwnCalls().copyRange(from, fromOffset, to, toOffset, size);
+    calls_->copy = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                      std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
+      if (Fails(os::Call::kCopy)) return FaultOf(os::Call::kCopy);
+      return os::OwnCalls().copy(from, fromOffset, to, toOffset, size);
     };
+    if (fault.rangeCopyError != 0) {
+      posix_->copyFileRange = [](int, off_t*, int, off_t*, size_t, unsigned) -> ssize_t {
+        errno = fault.rangeCopyError;
+        return -1;
+      };
+    }
   }
 
  private:
   testing_support::ScopedCalls calls_;
+  testing_support::ScopedPosixCalls posix_;
 };
 
 // Names in `folder` other than `keep`: what a save must not leave.
@@ -267,21 +276,21 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        Kept::kOld,
        Kept::kNew},
       // The copy of the old bytes, in every place tried.
-      {"copy_file_range-fails",
-       {.call = os::Call::kCopyRange, .error = EIO, .everyTime = true},
+      {"copy-fails",
+       {.call = os::Call::kCopy, .error = EIO, .everyTime = true},
        "no error",
        "E/A-Fehler 29",
        Kept::kNew,
        Kept::kOld},
-      {"copy_file_range-finds-no-room",
-       {.call = os::Call::kCopyRange, .error = ENOSPC, .everyTime = true},
+      {"copy-finds-no-room",
+       {.call = os::Call::kCopy, .error = ENOSPC, .everyTime = true},
        "no error",
        "Zu wenig Speicherplatz",
        Kept::kNew,
        Kept::kOld},
       // Between file systems: copied through a buffer instead.
       {"copy_file_range-not-offered",
-       {.call = os::Call::kCopyRange, .error = EXDEV, .everyTime = true},
+       {.rangeCopyError = EXDEV},
        "no error",
        "no error",
        Kept::kNew,
