@@ -156,6 +156,11 @@ struct FileFacts {
 // For FactsAt: a symbolic link itself, or what it leads to.
 enum class Follow : std::uint8_t { kNo, kYes };
 
+// What pages are asked for: any, or large ones where the system gives them
+// to a program, which cut the page faults of a large store by an order of
+// magnitude.
+enum class Pages : std::uint8_t { kSmall, kLarge };
+
 // How an open handle may be used.
 struct Modes {
   bool readable = false;
@@ -225,12 +230,10 @@ struct SystemCalls {
   std::uint64_t (*unguessable)();
 
   // Memory: pages of `size` bytes that read as zero until written.
-  Result<void*> (*mapPages)(std::size_t size);
+  Result<void*> (*mapPages)(std::size_t size, Pages kind);
   // Makes the pages `newSize` bytes, moved where need be; new bytes are zero.
-  Result<void*> (*remapPages)(void* pages, std::size_t size, std::size_t newSize);
+  Result<void*> (*remapPages)(void* pages, std::size_t size, std::size_t newSize, Pages kind);
   void (*unmapPages)(void* pages, std::size_t size);
-  // Asks for large pages under `pages`, which cut the faults of large lists.
-  void (*adviseHugePages)(void* pages, std::size_t size);
   // The bytes of memory this process may still take before the system runs
   // out: what the system has available, less where a limit of the process's
   // own (ulimit -v) leaves less. kMemoryUnknown where it cannot tell.

@@ -341,33 +341,37 @@ std::uint64_t Unguessable() {
   return bits;
 }
 
-Result<void*> MapPages(std::size_t size) {
+// Transparent huge pages, where the system has them on request.
+void* Sized(void* pages, std::size_t size, Pages kind) {
+  if (kind == Pages::kLarge) static_cast<void>(::madvise(pages, size, MADV_HUGEPAGE));
+  return pages;
+}
+
+Result<void*> MapPages(std::size_t size, Pages kind) {
   void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pages == MAP_FAILED) return SystemError{Call::kMapPages, errno};
-  return pages;
+  return Sized(pages, size, kind);
 }
 
 #if defined(__SANITIZE_THREAD__)
 // ThreadSanitizer sees no mremap: pages it moved away would keep what it knew
 // of them for a new mapping there. Under it, pages move by a copy it sees.
-Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
-  const auto moved = MapPages(newSize);
+Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize, Pages kind) {
+  const auto moved = MapPages(newSize, kind);
   if (!moved) return SystemError{Call::kRemapPages, moved.Error().code};
   std::memcpy(*moved, pages, std::min(size, newSize));
   ::munmap(pages, size);
   return *moved;
 }
 #else
-Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
+Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize, Pages kind) {
   void* moved = ::mremap(pages, size, newSize, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return SystemError{Call::kRemapPages, errno};
-  return moved;
+  return Sized(moved, newSize, kind);
 }
 #endif
 
 void UnmapPages(void* pages, std::size_t size) { ::munmap(pages, size); }
-
-void AdviseHugePages(void* pages, std::size_t size) { ::madvise(pages, size, MADV_HUGEPAGE); }
 
 // What a helper's work needs beside its stack: the blocks it is given (a
 // few of 256 KiB and the lines they become), and as much again for the jobs
@@ -477,7 +481,6 @@ constexpr SystemCalls kOwnCalls = {
     .mapPages = &MapPages,
     .remapPages = &RemapPages,
     .unmapPages = &UnmapPages,
-    .adviseHugePages = &AdviseHugePages,
     .memoryLeft = &MemoryLeft,
     .startThread = &StartThread,
     .cores = &Cores,

@@ -699,7 +699,8 @@ std::uint64_t Unguessable() {
 // Memory. Address space is reserved in ranges of the system's allocation
 // granularity and committed as far as it is used; pages read as zero until
 // written. Pages that grow are committed in place while their range has room,
-// else moved to a larger range.
+// else moved to a larger range. Large pages need a privilege no ordinary
+// user has: every request gets the system's usual pages.
 constexpr std::size_t kGranularity = std::size_t{64} << 10;
 // Address space a growing range reserves at least: room for a few growths in
 // place. It costs no memory until committed.
@@ -719,13 +720,13 @@ void* ReserveAndCommit(std::size_t reserved, std::size_t committed) {
   return pages;
 }
 
-Result<void*> MapPages(std::size_t size) {
+Result<void*> MapPages(std::size_t size, Pages /*kind*/) {
   void* pages = ReserveAndCommit(Granules(size), size);
   if (pages == nullptr) return LastError(Call::kMapPages);
   return pages;
 }
 
-Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
+Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize, Pages /*kind*/) {
   if (newSize <= size) return pages;
   // The reserved rest of the range, right after what is committed.
   MEMORY_BASIC_INFORMATION rest{};
@@ -745,9 +746,6 @@ Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize) {
 }
 
 void UnmapPages(void* pages, std::size_t /*size*/) { ::VirtualFree(pages, 0, MEM_RELEASE); }
-
-// Large pages need a privilege no ordinary user has.
-void AdviseHugePages(void* /*pages*/, std::size_t /*size*/) {}
 
 // What may still be committed: Windows gives no memory it cannot back.
 std::uint64_t MemoryLeft() {
@@ -791,7 +789,6 @@ constexpr SystemCalls kOwnCalls = {
     .mapPages = &MapPages,
     .remapPages = &RemapPages,
     .unmapPages = &UnmapPages,
-    .adviseHugePages = &AdviseHugePages,
     .memoryLeft = &MemoryLeft,
     .startThread = &StartThread,
     .cores = &Cores,

@@ -823,7 +823,7 @@ TEST(WindowsSignals, ConsoleEventsLeaveTheEarlierList) {
 // bytes; the new ones read as zero.
 TEST(WindowsMemory, PagesGrowWithTheirBytes) {
   const os::SystemCalls& calls = os::Calls();
-  const auto mapped = calls.mapPages(4096);
+  const auto mapped = calls.mapPages(4096, os::Pages::kSmall);
   ASSERT_TRUE(mapped);
   auto* pages = static_cast<unsigned char*>(*mapped);
   std::memset(pages, 7, 4096);
@@ -831,7 +831,7 @@ TEST(WindowsMemory, PagesGrowWithTheirBytes) {
   for (const std::size_t newSize :
        {std::size_t{65536}, std::size_t{1} << 20, std::size_t{300} << 20, std::size_t{700} << 20}) {
     SCOPED_TRACE(newSize);
-    const auto grown = calls.remapPages(pages, size, newSize);
+    const auto grown = calls.remapPages(pages, size, newSize, os::Pages::kSmall);
     ASSERT_TRUE(grown);
     pages = static_cast<unsigned char*>(*grown);
     EXPECT_EQ(pages[0], 7);

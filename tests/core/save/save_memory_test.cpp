@@ -133,13 +133,13 @@ void NoteMapped(std::size_t added, std::size_t taken) {
 class WatchedPages {
  public:
   WatchedPages() {
-    calls_->mapPages = [](std::size_t size) {
-      const auto pages = os::OwnCalls().mapPages(size);
+    calls_->mapPages = [](std::size_t size, os::Pages kind) {
+      const auto pages = os::OwnCalls().mapPages(size, kind);
       if (pages) NoteMapped(size, 0);
       return pages;
     };
-    calls_->remapPages = [](void* pages, std::size_t size, std::size_t newSize) {
-      const auto moved = os::OwnCalls().remapPages(pages, size, newSize);
+    calls_->remapPages = [](void* pages, std::size_t size, std::size_t newSize, os::Pages kind) {
+      const auto moved = os::OwnCalls().remapPages(pages, size, newSize, kind);
       if (moved) NoteMapped(newSize, size);
       return moved;
     };
