@@ -12,8 +12,7 @@ namespace {
 bool IsOfKind(const QString& name, os::FileFacts::Kind kind) {
   if (name.isEmpty()) return false;
   const std::string bytes = FileNameBytes(name);
-  const os::Result<os::FileFacts> facts =
-      os::Calls().factsAt(os::Handle(), bytes.c_str(), os::Follow::kYes);
+  const os::Result<os::FileFacts> facts = os::Calls().factsOf(bytes.c_str());
   return facts && facts->kind == kind;
 }
 

@@ -91,10 +91,18 @@ std::size_t EndOfRows(std::string_view text, std::size_t rows) {
 // and takes nothing more.
 class StreamOutput {
  public:
-  explicit StreamOutput(const std::string& name) {
+  // The streamed text has no length before its end.
+  explicit StreamOutput(const std::string& name)
+      : StreamOutput(
+            [&] { return std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten); }) {}
+  explicit StreamOutput(os::Handle stream)
+      : StreamOutput([&] { return std::make_unique<OutputFile>(stream); }) {}
+
+ private:
+  template <typename Open>
+  explicit StreamOutput(Open open) {
     try {
-      // The streamed text has no length before its end.
-      file_ = std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten);
+      file_ = open();
     } catch (const StepCancelled&) {
       throw;
     } catch (...) {
@@ -102,6 +110,7 @@ class StreamOutput {
     }
   }
 
+ public:
   void Write(std::string_view text) {
     if (!file_ || text.empty()) return;
     try {
@@ -251,10 +260,10 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   }
 }
 
-// Streams the list.
+// Streams the list to `output`, a name or a stream.
 // `failed` says what the run is at: a failure concerns that file.
-void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-            FailedFile& failed) {
+template <typename Output>
+void Stream(ByteSource& file, const Output& output, int cuts, int rowLimit, FailedFile& failed) {
   // Made first and so gone last: a signal ends the program only once the
   // target is cleaned up.
   const SaveSignalGuard signals;
@@ -274,10 +283,8 @@ void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
   out.Close();
 }
 
-}  // namespace
-
-void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-                FailedFile* failed) {
+template <typename Output>
+void StreamTo(ByteSource& file, const Output& output, int cuts, int rowLimit, FailedFile* failed) {
   FailedFile at = FailedFile::kOutput;
   try {
     Stream(file, output, cuts, rowLimit, at);
@@ -289,6 +296,17 @@ void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLi
     throw;
   }
   if (failed) *failed = FailedFile::kNeither;
+}
+
+}  // namespace
+
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+                FailedFile* failed) {
+  StreamTo(file, output, cuts, rowLimit, failed);
+}
+
+void StreamList(ByteSource& file, os::Handle output, int cuts, int rowLimit, FailedFile* failed) {
+  StreamTo(file, output, cuts, rowLimit, failed);
 }
 
 }  // namespace listtrim

@@ -47,5 +47,9 @@ inline constexpr const char* kSameFileText = "Eingabe und Ausgabe sind dieselbe 
 
 void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit = kMaxListRows,
                 FailedFile* failed = nullptr);
+// The same to a stream of the caller's (the standard output), written where
+// it stands, which stays open.
+void StreamList(ByteSource& file, os::Handle output, int cuts, int rowLimit = kMaxListRows,
+                FailedFile* failed = nullptr);
 
 }  // namespace listtrim

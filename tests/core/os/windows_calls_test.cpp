@@ -188,14 +188,15 @@ TEST(WindowsErrors, ConditionsFromTheSystemsCodes) {
       {Call::kOpen, ERROR_ALREADY_EXISTS, Condition::kExists, true},
       {Call::kOpen, ERROR_ACCESS_DENIED, Condition::kDenied, true},
       {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kDenied, false},
-      // Only a rename is refused for the sake of a target held open.
-      {Call::kRename, ERROR_SHARING_VIOLATION, Condition::kBusy, true},
-      {Call::kRename, ERROR_ACCESS_DENIED, Condition::kBusy, true},
+      // Only a replace is refused for the sake of a target held open.
+      {Call::kReplace, ERROR_SHARING_VIOLATION, Condition::kBusy, true},
+      {Call::kReplace, ERROR_ACCESS_DENIED, Condition::kBusy, true},
       {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kBusy, false},
       {Call::kSync, ERROR_INVALID_HANDLE, Condition::kUnsupported, true},
       {Call::kSync, ERROR_INVALID_FUNCTION, Condition::kUnsupported, true},
       {Call::kWrite, ERROR_INVALID_HANDLE, Condition::kUnsupported, false},
-      {Call::kOpenUnnamed, ERROR_NOT_SUPPORTED, Condition::kUnsupported, true},
+      {Call::kCopy, ERROR_NOT_SUPPORTED, Condition::kUnsupported, true},
+      {Call::kCreate, os::SystemError::kNoSuchPlace, Condition::kNoSuchPlace, true},
       {Call::kRead, os::SystemError::kStoppedBySignal, Condition::kStopped, true},
   };
   for (const Case& c : cases) {
@@ -434,14 +435,12 @@ TEST(WindowsFiles, OffsetsBeyond4GiB) {
   EXPECT_EQ(facts->kind, os::FileFacts::Kind::kRegular);
   EXPECT_EQ(facts->size, kFar + 4);
   // The same file by its name, another by another.
-  const auto byName =
-      calls.factsAt(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(), os::Follow::kYes);
+  const auto byName = calls.factsOf(Utf8(folder.Path() / "gross.csv").c_str());
   ASSERT_TRUE(byName);
   EXPECT_EQ(byName->device, facts->device);
   EXPECT_EQ(byName->inode, facts->inode);
   Put(Utf8(folder.Path() / "klein.csv"), "k");
-  const auto other =
-      calls.factsAt(os::Handle(), Utf8(folder.Path() / "klein.csv").c_str(), os::Follow::kYes);
+  const auto other = calls.factsOf(Utf8(folder.Path() / "klein.csv").c_str());
   ASSERT_TRUE(other);
   EXPECT_EQ(other->device, facts->device);
   EXPECT_NE(other->inode, facts->inode);
@@ -700,7 +699,7 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
   std::string error;
   {
     DescriptorSource source(os::Handle(reinterpret_cast<std::intptr_t>(inRead)));
-    error = ErrorText([&] { StreamList(source, os::StandardOutputName(), 1); });
+    error = ErrorText([&] { StreamList(source, os::StandardOutput(), 1); });
   }
   ::SetStdHandle(STD_OUTPUT_HANDLE, earlierOutput);
   ::CloseHandle(outWrite);

@@ -52,6 +52,7 @@ struct Fault {
   int error = 0;                      // ... with this error (0: a signal ends its wait) ...
   bool everyTime = false;             // ... each time it is made, else the first time only
   int rangeCopyError = 0;             // copy_file_range fails so, each time
+  int lockError = 0;                  // flock fails so, each time
 };
 
 Fault fault;
@@ -85,9 +86,16 @@ class FaultyCalls {
     writes = 0;
     faultyCalls = 0;
     calls_->write = &FaultyWrite;
-    calls_->openUnnamed = [](os::Handle folder, std::uint32_t permissions) {
-      return Fails(os::Call::kOpenUnnamed) ? FaultOf(os::Call::kOpenUnnamed)
-                                           : os::OwnCalls().openUnnamed(folder, permissions);
+    calls_->makeReplacement = [](const os::Target& target, bool exists) {
+      return Fails(os::Call::kCreate) ? os::Result<os::Replacement>(FaultOf(os::Call::kCreate))
+                                      : os::OwnCalls().makeReplacement(target, exists);
+    };
+    calls_->spareFile = [](const os::Target& target, int place) {
+      auto file = os::OwnCalls().spareFile(target, place);
+      if (!file || !Fails(os::Call::kCreate)) return file;
+      os::Handle made = *file;
+      os::CloseQuietly(made);
+      return os::Result<os::Handle>(FaultOf(os::Call::kCreate));
     };
     calls_->sync = [](os::Handle file) {
       return Fails(os::Call::kSync) ? FaultOf(os::Call::kSync) : os::OwnCalls().sync(file);
@@ -100,17 +108,17 @@ class FaultyCalls {
       return Fails(os::Call::kReserve) ? FaultOf(os::Call::kReserve)
                                        : os::OwnCalls().reserve(file, length);
     };
-    calls_->lock = [](os::Handle file) {
-      return Fails(os::Call::kLock) ? FaultOf(os::Call::kLock) : os::OwnCalls().lock(file);
+    calls_->openToOverwrite = [](const os::Target& target) {
+      return Fails(os::Call::kOpen) ? os::Result<os::Handle>(FaultOf(os::Call::kOpen))
+                                    : os::OwnCalls().openToOverwrite(target);
     };
-    calls_->link = [](os::Handle file, os::Handle folder, const char* name) {
-      return Fails(os::Call::kLink) ? FaultOf(os::Call::kLink)
-                                    : os::OwnCalls().link(file, folder, name);
-    };
-    calls_->rename = [](os::Handle fromFolder, const char* from, os::Handle toFolder,
-                        const char* to) {
-      return Fails(os::Call::kRename) ? FaultOf(os::Call::kRename)
-                                      : os::OwnCalls().rename(fromFolder, from, toFolder, to);
+    calls_->replace = [](os::Replacement& replacement, const os::Target& target,
+                         bool exists) -> os::Result<> {
+      if (Fails(os::Call::kReplace)) return FaultOf(os::Call::kReplace);
+      const auto replaced = os::OwnCalls().replace(replacement, target, exists);
+      // The folder's flush fails once the replacement has the name.
+      if (replaced && Fails(os::Call::kFlushNames)) return FaultOf(os::Call::kFlushNames);
+      return replaced;
     };
     calls_->copy = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
                       std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
@@ -120,6 +128,12 @@ class FaultyCalls {
     if (fault.rangeCopyError != 0) {
       posix_->copyFileRange = [](int, off_t*, int, off_t*, size_t, unsigned) -> ssize_t {
         errno = fault.rangeCopyError;
+        return -1;
+      };
+    }
+    if (fault.lockError != 0) {
+      posix_->flock = [](int, int) {
+        errno = fault.lockError;
         return -1;
       };
     }
@@ -255,25 +269,25 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        "no error",
        Kept::kNew,
        Kept::kNew},
-      // The new file's name beside the target, before the rename.
-      {"linkat-fails",
-       {.call = os::Call::kLink, .error = EIO},
-       "E/A-Fehler 29",
-       "no error",
-       Kept::kOld,
-       Kept::kNew},
       // A file mounted over its name: in place it is written after all.
-      {"rename-busy",
-       {.call = os::Call::kRename, .error = EBUSY},
+      {"replace-busy",
+       {.call = os::Call::kReplace, .error = EBUSY},
        "no error",
        "no error",
        Kept::kNew,
        Kept::kNew},
-      {"rename-refused",
-       {.call = os::Call::kRename, .error = EIO},
+      {"replace-fails",
+       {.call = os::Call::kReplace, .error = EIO},
        "E/A-Fehler 29",
        "no error",
        Kept::kOld,
+       Kept::kNew},
+      // The new file has the name: the flush of the folder's names is told.
+      {"folder-flush-fails",
+       {.call = os::Call::kFlushNames, .error = EIO},
+       "E/A-Fehler 29",
+       "no error",
+       Kept::kNew,
        Kept::kNew},
       // The copy of the old bytes, in every place tried.
       {"copy-fails",
@@ -295,23 +309,18 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        "no error",
        Kept::kNew,
        Kept::kNew},
-      // No unnamed file anywhere: neither a replacement nor a copy to
-      // restore from, so nothing is written.
-      {"no-room-for-an-unnamed-file",
-       {.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true},
+      // No new file anywhere: neither a replacement nor a copy to restore
+      // from, so nothing is written.
+      {"no-room-for-a-new-file",
+       {.call = os::Call::kCreate, .error = ENOSPC, .everyTime = true},
        "Zu wenig Speicherplatz",
        "Zu wenig Speicherplatz",
        Kept::kOld,
        Kept::kOld},
       // A file system without locks is written unlocked.
-      {"flock-not-offered",
-       {.call = os::Call::kLock, .error = ENOLCK},
-       "no error",
-       "no error",
-       Kept::kNew,
-       Kept::kNew},
+      {"flock-not-offered", {.lockError = ENOLCK}, "no error", "no error", Kept::kNew, Kept::kNew},
       {"signal-while-waiting-for-the-lock",
-       {.call = os::Call::kLock},
+       {.call = os::Call::kOpen},
        "no error",
        kSigterm.c_str(),
        Kept::kNew,
@@ -374,14 +383,19 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   };
   const Case cases[] = {
       {"write-fails", {.failAtByte = 2 * kMiB, .writeError = EIO}, "E/A-Fehler 29"},
-      {"rename-refused", {.call = os::Call::kRename, .error = EXDEV}, "E/A-Fehler 29"},
+      {"replace-refused", {.call = os::Call::kReplace, .error = EXDEV}, "E/A-Fehler 29"},
       {"saved", {}, "no error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FaultyCalls calls(c.fault);
-    os::CallsForTesting().openUnnamed = [](os::Handle, std::uint32_t) -> os::Result<os::Handle> {
-      return os::SystemError{os::Call::kOpenUnnamed, EOPNOTSUPP};
+    os::linux_side::PosixCallsForTesting().openat = [](int at, const char* file, int flags,
+                                                       mode_t mode) {
+      if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+      }
+      return ::openat(at, file, flags, mode);
     };
     EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), c.message);
     EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? reference::SavedText(liste) : "earlier"));
@@ -482,7 +496,7 @@ TEST(SaveInPlace, IsRefusedWhenNoPlaceHasRoomForTheCopy) {
   FillList(liste, 12'000, 'a');
   std::string error;
   {
-    const FaultyCalls calls({.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true});
+    const FaultyCalls calls({.call = os::Call::kCreate, .error = ENOSPC, .everyTime = true});
     error = testing_support::ErrorText([&] { SaveList(liste, name); });
   }
   EXPECT_EQ(error, "Zu wenig Speicherplatz");

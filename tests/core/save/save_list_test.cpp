@@ -25,6 +25,7 @@
 #include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
+#include "tests/support/scoped_posix_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -482,13 +483,11 @@ TEST_F(SaveListTest, ADescriptorOpenForReadingIsRefused) {
 constexpr std::string_view kChangedLinkText =
     "real/list.csv.the-link-now-names-this-longer-name.csv";
 
-os::Result<std::size_t> ReadChangedLink(const char* path, char* buffer, std::size_t size) {
-  if (!std::string_view(path).ends_with("/link.csv")) {
-    return os::OwnCalls().readLink(path, buffer, size);
-  }
+ssize_t ReadChangedLink(const char* path, char* buffer, std::size_t size) {
+  if (!std::string_view(path).ends_with("/link.csv")) return ::readlink(path, buffer, size);
   const std::size_t length = std::min(size, kChangedLinkText.size());
   std::memcpy(buffer, kChangedLinkText.data(), length);
-  return length;
+  return static_cast<ssize_t>(length);
 }
 
 TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
@@ -499,8 +498,8 @@ TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
   liste_.SetRowCount(1);
   std::string error;
   {
-    const testing_support::ScopedCalls calls;
-    calls->readLink = &ReadChangedLink;
+    const testing_support::ScopedPosixCalls calls;
+    calls->readlink = &ReadChangedLink;
     error = SaveError(liste_, folder_ / "link.csv");
   }
   EXPECT_EQ(error, "no error");

@@ -1,11 +1,11 @@
-#include "core/os/save_signals.h"
-
 #include <pthread.h>
 #include <signal.h>
 
 #include <array>
 #include <atomic>
 #include <mutex>
+
+#include "core/os/save_signals.h"
 
 namespace listtrim {
 namespace {

@@ -10,15 +10,8 @@ namespace {
 // Where the file system or the kind of file does not offer a call, each
 // call says so its own way.
 bool Unsupported(Call call, int code) {
-  switch (call) {
-    case Call::kOpenUnnamed:
-      return code == EOPNOTSUPP || code == EISDIR || code == EINVAL;
-    case Call::kSync:
-      // A pipe, a terminal, or a folder opened only to be named.
-      return code == EINVAL || code == EBADF;
-    default:
-      return code == EOPNOTSUPP || code == ENOSYS;
-  }
+  if (call == Call::kSync) return code == EINVAL || code == EBADF;  // a pipe, a terminal
+  return code == EOPNOTSUPP || code == ENOSYS;
 }
 
 }  // namespace
@@ -39,6 +32,8 @@ bool SystemError::Is(Condition condition) const {
       return Unsupported(call, code);
     case Condition::kStopped:
       return code == kStoppedBySignal;
+    case Condition::kNoSuchPlace:
+      return code == kNoSuchPlace;
   }
   return false;
 }

@@ -23,7 +23,7 @@ bool SystemError::Is(Condition condition) const {
       // removed refuses to be renamed over. Written in place it takes the new
       // text where that program lets others write it; where not, the open
       // for writing fails with 32 and the earlier file stays as it was.
-      return call == Call::kRename &&
+      return call == Call::kReplace &&
              (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION);
     case Condition::kUnsupported:
       // A pipe or a console flushed, or a call the file system lacks.
@@ -32,6 +32,8 @@ bool SystemError::Is(Condition condition) const {
              (call == Call::kSync && code == ERROR_INVALID_HANDLE);
     case Condition::kStopped:
       return code == kStoppedBySignal;
+    case Condition::kNoSuchPlace:
+      return code == kNoSuchPlace;
   }
   return false;
 }

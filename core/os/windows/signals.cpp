@@ -7,14 +7,13 @@
 // the handler returns, and Windows ends it anyway after five seconds: the
 // handler waits for the guard's end first, so that the earlier file is back
 // before then, but no longer than kCleanUpMilliseconds.
-#include "core/os/save_signals.h"
-
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
 #include <mutex>
 
+#include "core/os/save_signals.h"
 #include "core/os/windows/console_events.h"
 
 namespace listtrim {
