@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/os/side.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim::os {

@@ -10,11 +10,11 @@ namespace listtrim::testing_support {
 class ScopedPosixCalls {
  public:
   ScopedPosixCalls() = default;
-  ~ScopedPosixCalls() { os::linux_side::RestorePosixCalls(); }
+  ~ScopedPosixCalls() { os::side::RestorePosixCalls(); }
   ScopedPosixCalls(const ScopedPosixCalls&) = delete;
   ScopedPosixCalls& operator=(const ScopedPosixCalls&) = delete;
 
-  os::linux_side::PosixCalls* operator->() const { return &os::linux_side::PosixCallsForTesting(); }
+  os::side::PosixCalls* operator->() const { return &os::side::PosixCallsForTesting(); }
 };
 
 }  // namespace listtrim::testing_support

@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "core/os/io_codes.h"
+#include "core/os/side.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim::os {
@@ -16,7 +17,8 @@ bool Unsupported(Call call, int code) {
 
 }  // namespace
 
-bool SystemError::Is(Condition condition) const {
+bool side::Means(const SystemError& error, Condition condition) {
+  const int code = error.code;
   switch (condition) {
     case Condition::kMissing:
       return code == ENOENT;
@@ -29,16 +31,17 @@ bool SystemError::Is(Condition condition) const {
     case Condition::kBusy:
       return code == EBUSY;
     case Condition::kUnsupported:
-      return Unsupported(call, code);
+      return Unsupported(error.call, code);
     case Condition::kStopped:
-      return code == kStoppedBySignal;
     case Condition::kNoSuchPlace:
-      return code == kNoSuchPlace;
+      // The table's own codes, which SystemError::Is handles.
+      return false;
   }
   return false;
 }
 
-int SystemError::IoCode(int fallback) const {
+int side::IoCodeOf(const SystemError& error, int fallback) {
+  const int code = error.code;
   switch (code) {
     case ENOENT:
       return io_code::kFileNotFound;
@@ -69,7 +72,7 @@ int SystemError::IoCode(int fallback) const {
     case EINVAL:
     case EBADF:
       // A write to what is unsuitable for writing.
-      return call == Call::kWrite ? io_code::kWriteProtected : fallback;
+      return error.call == Call::kWrite ? io_code::kWriteProtected : fallback;
     default:
       return fallback;
   }

@@ -8,7 +8,7 @@
 #include "core/os/linux/calls.h"
 #include "core/os/linux/posix_calls.h"
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 namespace {
 
 // Written bytes of a file start on their way to the disk in steps of this
@@ -163,4 +163,4 @@ Result<std::uint64_t> Position(Handle handle) {
   return static_cast<std::uint64_t>(*at);
 }
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

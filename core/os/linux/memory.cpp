@@ -12,7 +12,7 @@
 
 #include "core/os/linux/calls.h"
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 namespace {
 
 // Transparent huge pages, where the system has them on request.
@@ -90,4 +90,4 @@ std::uint64_t MemoryLeft() {
   return left;
 }
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

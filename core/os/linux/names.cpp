@@ -13,10 +13,9 @@
 
 #include "core/os/linux/calls.h"
 #include "core/os/linux/posix_calls.h"
-#include "core/os/side.h"
 
 namespace listtrim::os {
-namespace linux_side {
+namespace side {
 namespace {
 
 // Longer than any path the system takes: a link text that seems to grow
@@ -120,7 +119,17 @@ Result<Target> FindTarget(const char* given) {
   return SystemError{Call::kFindTarget, ELOOP};
 }
 
-}  // namespace linux_side
+std::uint64_t UnguessableBits() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    static std::atomic<std::uint64_t> counter{0};
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter;
+  }
+  return bits;
+}
+
+}  // namespace side
 
 std::string FolderOf(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
@@ -134,16 +143,6 @@ std::string BaseOf(const std::string& name) {
   // "folder/" names no file in the folder.
   if (base.empty()) base = ".";
   return base;
-}
-
-std::uint64_t UnguessableBits() {
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    static std::atomic<std::uint64_t> counter{0};
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter;
-  }
-  return bits;
 }
 
 }  // namespace listtrim::os

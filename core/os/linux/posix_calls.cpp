@@ -4,7 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 namespace {
 
 int OpenAt(int folder, const char* name, int flags, mode_t mode) {
@@ -27,4 +27,4 @@ const PosixCalls& Posix() { return current; }
 PosixCalls& PosixCallsForTesting() { return current; }
 void RestorePosixCalls() { current = kOwnPosixCalls; }
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

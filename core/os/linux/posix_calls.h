@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 
 // The few calls of the system's whose failures the Linux side answers
 // itself, below the table of SystemCalls, in a table of their own that a
@@ -28,4 +28,4 @@ PosixCalls& PosixCallsForTesting();
 // Puts back every one of the system's own.
 void RestorePosixCalls();
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

@@ -19,7 +19,7 @@
 #include "core/os/linux/calls.h"
 #include "core/os/linux/posix_calls.h"
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 namespace {
 
 // The target's folder for the *at calls: the current one where it holds none.
@@ -270,4 +270,4 @@ Result<Handle> SpareFile(const Target& target, int place) {
   }
 }
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

@@ -7,7 +7,7 @@
 
 #include "core/os/linux/calls.h"
 
-namespace listtrim::os::linux_side {
+namespace listtrim::os::side {
 namespace {
 
 // What a helper's work needs beside its stack: the blocks it is given (a
@@ -47,4 +47,4 @@ std::thread StartThread(std::function<void()> body) {
 
 unsigned Cores() { return std::thread::hardware_concurrency(); }
 
-}  // namespace listtrim::os::linux_side
+}  // namespace listtrim::os::side

@@ -1,8 +1,8 @@
 #pragma once
 
-// The Windows side's entries of the table, by the file that fills them, and
-// what they share: handles as the system's own HANDLEs, names as the system
-// takes them. Only os/windows/ includes this.
+// What the Windows side's files share: handles as the system's own HANDLEs,
+// names as the system takes them. Only os/windows/ includes this; the
+// entries it fills are in side.h.
 //
 // Names come in UTF-8 and go to the system in UTF-16 through the wide calls,
 // made absolute and, where they are too long for the classic limit of 260
@@ -17,14 +17,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "core/os/save_signals.h"
+#include "core/os/side.h"
 #include "core/os/system_calls.h"
 
-namespace listtrim::os::windows_side {
+namespace listtrim::os::side {
 
 inline HANDLE Native(Handle handle) {
   return reinterpret_cast<HANDLE>(handle.Value());  // NOLINT(performance-no-int-to-ptr)
@@ -72,43 +71,4 @@ std::string BesideIt(const std::string& name, const std::string& base);
 // no access that another program's sharing refuses.
 HANDLE OpenForFacts(const wchar_t* name, DWORD flags = 0);
 
-// files.cpp: files read and written by their handles.
-Result<Handle> Open(const char* name, OpenFor what);
-Result<Handle> Duplicate(Handle handle);
-Result<> Close(Handle handle);
-Result<std::size_t> Read(Handle handle, char* buffer, std::size_t size);
-Result<std::size_t> Write(Handle handle, const char* bytes, std::size_t size);
-Result<std::size_t> Copy(Handle from, std::uint64_t fromOffset, Handle to, std::uint64_t toOffset,
-                         std::size_t size);
-Result<> Sync(Handle handle);
-Result<> Truncate(Handle handle, std::uint64_t length);
-Result<> Reserve(Handle handle, std::uint64_t length);
-Result<FileFacts> Facts(Handle handle);
-Result<FileFacts> FactsOf(const char* name);
-Result<Modes> ModesOf(Handle handle);
-Result<std::uint64_t> Position(Handle handle);
-
-// names.cpp: where a name leads.
-Result<Target> FindTarget(const char* name);
-
-// targets.cpp: a save's target, its replacement and spare files.
-Result<FileFacts> TargetFacts(const Target& target);
-bool MayWrite(const Target& target);
-Result<Handle> OpenStream(const Target& target);
-Result<Handle> OpenToOverwrite(const Target& target);
-Result<Replacement> MakeReplacement(const Target& target, bool exists);
-Result<> Replace(Replacement& replacement, const Target& target, bool exists);
-void DropReplacement(Replacement& replacement, const Target& target);
-Result<Handle> SpareFile(const Target& target, int place);
-
-// memory.cpp.
-Result<void*> MapPages(std::size_t size, Pages kind);
-Result<void*> RemapPages(void* pages, std::size_t size, std::size_t newSize, Pages kind);
-void UnmapPages(void* pages, std::size_t size);
-std::uint64_t MemoryLeft();
-
-// threads.cpp.
-std::thread StartThread(std::function<void()> body);
-unsigned Cores();
-
-}  // namespace listtrim::os::windows_side
+}  // namespace listtrim::os::side

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include "core/os/io_codes.h"
+#include "core/os/side.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim::os {
 
-bool SystemError::Is(Condition condition) const {
+bool side::Means(const SystemError& error, Condition condition) {
+  const int code = error.code;
   switch (condition) {
     case Condition::kMissing:
       return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
@@ -23,22 +25,23 @@ bool SystemError::Is(Condition condition) const {
       // removed refuses to be renamed over. Written in place it takes the new
       // text where that program lets others write it; where not, the open
       // for writing fails with 32 and the earlier file stays as it was.
-      return call == Call::kReplace &&
+      return error.call == Call::kReplace &&
              (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION);
     case Condition::kUnsupported:
       // A pipe or a console flushed, or a call the file system lacks.
       return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION ||
              code == ERROR_CALL_NOT_IMPLEMENTED ||
-             (call == Call::kSync && code == ERROR_INVALID_HANDLE);
+             (error.call == Call::kSync && code == ERROR_INVALID_HANDLE);
     case Condition::kStopped:
-      return code == kStoppedBySignal;
     case Condition::kNoSuchPlace:
-      return code == kNoSuchPlace;
+      // The table's own codes, which SystemError::Is handles.
+      return false;
   }
   return false;
 }
 
-int SystemError::IoCode(int fallback) const {
+int side::IoCodeOf(const SystemError& error, int /*fallback*/) {
+  const int code = error.code;
   switch (code) {
     case ERROR_INVALID_DRIVE:
     case ERROR_INVALID_NAME:
@@ -53,8 +56,7 @@ int SystemError::IoCode(int fallback) const {
     case ERROR_DISK_FULL:
       return io_code::kDiskFull;
     default:
-      // The table's own codes are below zero.
-      return code > 0 ? code : fallback;
+      return code;
   }
 }
 

@@ -19,7 +19,7 @@
 #include "core/os/copy_through_buffer.h"
 #include "core/os/windows/calls.h"
 
-namespace listtrim::os::windows_side {
+namespace listtrim::os::side {
 namespace {
 
 // At most this many bytes in one ReadFile or WriteFile, whose counts are 32 bits.
@@ -339,4 +339,4 @@ Result<std::uint64_t> Position(Handle handle) {
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 
-}  // namespace listtrim::os::windows_side
+}  // namespace listtrim::os::side

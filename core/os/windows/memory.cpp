@@ -4,7 +4,7 @@
 
 #include "core/os/windows/calls.h"
 
-namespace listtrim::os::windows_side {
+namespace listtrim::os::side {
 namespace {
 
 // Memory. Address space is reserved in ranges of the system's allocation
@@ -68,4 +68,4 @@ std::uint64_t MemoryLeft() {
   return status.ullAvailPageFile;
 }
 
-}  // namespace listtrim::os::windows_side
+}  // namespace listtrim::os::side

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <string_view>
 
-#include "core/os/side.h"
 #include "core/os/windows/calls.h"
 
 namespace listtrim::os {
@@ -36,7 +35,7 @@ std::size_t DriveLength(const std::string& name) {
 
 }  // namespace
 
-namespace windows_side {
+namespace side {
 
 SystemName::SystemName(const char* name) {
   if (*name != '\0' &&
@@ -97,7 +96,18 @@ Result<Target> FindTarget(const char* name) {
   return target;
 }
 
-}  // namespace windows_side
+std::uint64_t UnguessableBits() {
+  std::uint64_t bits = 0;
+  if (::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
+    static std::atomic<std::uint64_t> counter{0};
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ++counter;
+  }
+  return bits;
+}
+
+}  // namespace side
 
 std::string FolderOf(const std::string& name) {
   const std::size_t drive = DriveLength(name);
@@ -122,17 +132,6 @@ std::string BaseOf(const std::string& name) {
   // "folder\" names no file in the folder.
   if (base.empty()) base = ".";
   return base;
-}
-
-std::uint64_t UnguessableBits() {
-  std::uint64_t bits = 0;
-  if (::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
-                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
-    static std::atomic<std::uint64_t> counter{0};
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ++counter;
-  }
-  return bits;
 }
 
 }  // namespace listtrim::os

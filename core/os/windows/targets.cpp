@@ -20,7 +20,7 @@
 #include "core/os/fresh_names.h"
 #include "core/os/windows/calls.h"
 
-namespace listtrim::os::windows_side {
+namespace listtrim::os::side {
 namespace {
 
 // What a file made here is named while it needs a name.
@@ -262,4 +262,4 @@ Result<Handle> SpareFile(const Target& /*target*/, int place) {
   return file;
 }
 
-}  // namespace listtrim::os::windows_side
+}  // namespace listtrim::os::side

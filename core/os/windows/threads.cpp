@@ -3,10 +3,10 @@
 
 #include "core/os/windows/calls.h"
 
-namespace listtrim::os::windows_side {
+namespace listtrim::os::side {
 
 std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 unsigned Cores() { return std::thread::hardware_concurrency(); }
 
-}  // namespace listtrim::os::windows_side
+}  // namespace listtrim::os::side

@@ -135,8 +135,8 @@ void ExpectRecordReadsAsCells(const CellGrid& grid, int row) {
       ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
     }
   }
-  std::vector<std::string> cells;
-  for (int c = 0; c < kShownColumns; ++c) cells.emplace_back(grid.Cell(c, row));
+  std::vector<std::string> cells(kShownColumns);
+  for (int c = 0; c < kShownColumns; ++c) cells[c] = grid.Cell(c, row);
   const std::string saved = reference::SavedLine(cells);
   const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
   std::vector<char> out(length + 16, '\x7f');

@@ -389,8 +389,7 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FaultyCalls calls(c.fault);
-    os::linux_side::PosixCallsForTesting().openat = [](int at, const char* file, int flags,
-                                                       mode_t mode) {
+    os::side::PosixCallsForTesting().openat = [](int at, const char* file, int flags, mode_t mode) {
       if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
