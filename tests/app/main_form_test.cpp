@@ -522,6 +522,13 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
            QFileInfo(folder.path()).fileName().toStdU16String() +
            u": nicht geladen, Liste unverändert",
        true, "Dateizugriff verweigert."},
+      // A path that ends where a name would begin names no file to show.
+      {"folder with its separator", load(folder.path() + u'/'),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — : nicht geladen, Liste unverändert", true,
+       "Dateizugriff verweigert."},
+      {"empty path", load(QString()),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — : nicht geladen, Liste unverändert", true,
+       "Ungültiger Dateiname."},
       {"empty file", load(file("leer.csv", "")),
        u"user.csv · 3 Zeilen · 2 × gekürzt — leer.csv: Datei ist leer, Liste unverändert", true,
        nullptr},
