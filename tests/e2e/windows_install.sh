@@ -126,6 +126,13 @@ while IFS='|' read -r -u 3 name mode folder user_path path_after; do
   if [ "$mode" = all ]; then
     arguments+=(/ALLUSERS)
     root=HKLM environment=$machine_environment other=user
+    # The computer's list of installed programs is there before, as on every
+    # Windows, though maybe empty, as a new wine prefix has it: it stays, where
+    # the user's is made and taken away again. (Made through a key below it:
+    # reg add gives a key it makes a value.)
+    uninstall_list='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+    "$wine" reg add "$uninstall_list\\listtrim-test" /f > /dev/null
+    "$wine" reg delete "$uninstall_list\\listtrim-test" /f > /dev/null
     menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
     default='C:\Program Files\listtrim'
   else
