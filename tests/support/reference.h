@@ -78,4 +78,20 @@ std::string SavedText(const CellGrid& liste);
 // far as it got.
 void LoadList(CellGrid& liste, ByteSource& file);
 
+// The window's grid as a fresh window has it: 8 columns, each 120 pixels
+// wide, and rows 18 pixels high.
+struct GridShape {
+  int columns;
+  int colWidth;
+  int rowHeight;
+};
+inline constexpr GridShape kWindowGrid{8, 120, 18};
+
+// A fresh grid of that shape: a CellGrid, or the `Grid` named (a
+// TStringGrid, given its parent where it has one).
+template <class Grid = CellGrid, class... Parent>
+Grid WindowGrid(Parent*... parent) {
+  return Grid(kWindowGrid.columns, kWindowGrid.colWidth, kWindowGrid.rowHeight, parent...);
+}
+
 }  // namespace listtrim::reference

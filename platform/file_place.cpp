@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "platform/file_place.h"
 
 #include <QFileInfo>
 #include <string>
@@ -18,23 +18,14 @@ bool IsOfKind(const QString& name, os::FileFacts::Kind kind) {
 
 }  // namespace
 
-std::vector<FilterEntry> FilterEntries(const QString& filter) {
-  const QStringList parts = filter.split(u'|');
-  std::vector<FilterEntry> entries;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) entries.push_back({parts[i], parts[i + 1]});
-  return entries;
-}
-
 bool IsFolder(const QString& name) { return IsOfKind(name, os::FileFacts::Kind::kFolder); }
 
 bool IsFile(const QString& name) { return IsOfKind(name, os::FileFacts::Kind::kRegular); }
 
 QString FolderOf(const QString& name) {
-#ifdef Q_OS_WIN
-  const bool bare = !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
-#else
-  const bool bare = !name.contains(u'/');
-#endif
+  const std::string bytes = FileNameBytes(name);
+  // A bare name is its own name within its folder, whole.
+  const bool bare = bytes.empty() || os::BaseOf(bytes) == bytes;
   return bare ? QString() : QFileInfo(name).absolutePath();
 }
 

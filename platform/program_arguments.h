@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,11 @@ namespace listtrim {
 // as Windows keeps it (UTF-16) and given in UTF-8, the core's encoding of
 // file names.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// How the bytes of those arguments read as text, for messages that quote
+// them: UTF-8 on Windows, as above; on Linux in the locale's encoding, as
+// the user typed them.
+enum class ArgumentEncoding : std::uint8_t { kUtf8, kLocale };
+ArgumentEncoding ArgumentsEncoding();
 
 }  // namespace listtrim

@@ -1,4 +1,4 @@
-#include "platform/file_dialog_qt.h"
+#include "platform/file_dialog_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/german_file_details.h"
 #include "platform/open_dialog.h"
 #include "platform/save_dialog.h"
 #include "tests/support/qt_files.h"

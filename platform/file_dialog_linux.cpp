@@ -1,28 +1,13 @@
-#include "platform/file_dialog_qt.h"
+#include "platform/file_dialog_linux.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHeaderView>
-#include <QSettings>
 #include <QTreeView>
 
+#include "platform/german_file_details.h"
+#include "platform/qt_dialog_state.h"
+
 namespace listtrim {
-namespace {
-
-// The file system model's "Size" and "Date Modified" columns.
-constexpr int kSizeColumn = 1;
-constexpr int kDateColumn = 3;
-
-// The settings of the user's scope, where Qt's dialogs keep their state, in a
-// folder that cannot be: what the dialog reads is empty and what it writes
-// goes nowhere, quietly.
-void KeepNoDialogState() {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-}
-
-}  // namespace
 
 QStringList NameFilters(const QString& filter) {
   QStringList filters;
@@ -30,31 +15,6 @@ QStringList NameFilters(const QString& filter) {
     filters << QStringLiteral("%1 (%2)").arg(entry.description, entry.patterns);
   }
   return filters;
-}
-
-QLocale DialogLocale(const QLocale& system) {
-  if (system.language() == QLocale::German) return system;
-  return QLocale(QLocale::German, QLocale::Germany);
-}
-
-GermanFileDetails::GermanFileDetails(QObject* parent)
-    : QIdentityProxyModel(parent), locale_(DialogLocale(QLocale::system())) {}
-
-QVariant GermanFileDetails::data(const QModelIndex& index, int role) const {
-  const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-  if (role != Qt::DisplayRole || files == nullptr) return QIdentityProxyModel::data(index, role);
-  const QModelIndex source = mapToSource(index);
-  switch (index.column()) {
-    case kSizeColumn:
-      // A folder has no size of its own; Qt shows none.
-      if (files->isDir(source)) break;
-      return locale_.formattedDataSize(files->size(source));
-    case kDateColumn:
-      return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
-    default:
-      break;
-  }
-  return QIdentityProxyModel::data(index, role);
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request) {

@@ -1,25 +1,12 @@
 #pragma once
 
-#include <QFileDialog>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QModelIndex>
 #include <QObject>
-#include <QString>
-#include <QStringList>
 #include <QVariant>
-#include <memory>
-
-#include "platform/file_dialog.h"
 
 namespace listtrim {
-
-// The program's file dialogs where Qt draws them (all but Windows): Qt's own
-// widget dialog, so that its texts come from Qt's German translations, with
-// German dates and sizes.
-
-// Qt's name filters for a filter text (see FilterEntries): each entry
-// becomes "description (patterns)".
-QStringList NameFilters(const QString& filter);
 
 // The locale a file dialog writes its dates and sizes in: the system's own
 // where it is German (an Austrian or Swiss system keeps its format), German
@@ -43,13 +30,5 @@ class GermanFileDetails : public QIdentityProxyModel {
  private:
   QLocale locale_;
 };
-
-// Qt's dialog for `request`, not yet shown: an open or a save dialog (which
-// asks nothing before an existing file is replaced) with its filters, in
-// its folder, offering its name. Qt's file dialog reads its history, its
-// last folder and its view from the user's configuration when it is made,
-// and writes them back when it goes (QtProject.conf); from here on it finds
-// nothing there and writes nothing, in the whole program.
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request);
 
 }  // namespace listtrim
