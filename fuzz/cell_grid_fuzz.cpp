@@ -39,7 +39,6 @@ struct Model {
 
 constexpr int kPath = 7;
 
-constexpr int kColumns = 8;
 constexpr int kMaxRow = 40;
 
 struct Rows {
@@ -209,7 +208,7 @@ void CheckOneCell(FuzzedDataProvider& input, const listtrim::CellGrid& grid, con
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  listtrim::CellGrid grid(kColumns, 120, 18);
+  listtrim::CellGrid grid = listtrim::reference::WindowGrid();
   Model model;
   Rows rows;
   listtrim::CutHistory history;

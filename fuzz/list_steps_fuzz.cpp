@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool headerFails = lines.size() == 1;
 
-  listtrim::CellGrid grid(kShown, 120, 18);
+  listtrim::CellGrid grid = listtrim::reference::WindowGrid();
   listtrim::testing_support::FakeSource source(text);
   try {
     listtrim::LoadList(grid, source);

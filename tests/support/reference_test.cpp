@@ -144,7 +144,7 @@ TEST(SavedLine, JoinsTheShownCellsAsTheyStand) {
   EXPECT_EQ(SavedLine({}), ";;;;;;;\r\n");
   const std::vector<std::string> cells = {"a", "b;c", "\"d\"", "", "", "", "", "/x/y", "unseen"};
   EXPECT_EQ(SavedLine(cells), "a;b;c;\"d\";;;;;/x/y\r\n");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetCell(7, 1, "p");
   EXPECT_EQ(SavedText(liste), ";;;;;;;\r\n;;;;;;;p\r\n;;;;;;;\r\n;;;;;;;\r\n;;;;;;;\r\n");
 }

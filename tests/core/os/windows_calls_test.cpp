@@ -26,6 +26,7 @@
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
 #include "tests/support/error_text.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
 
@@ -125,7 +126,7 @@ std::string Loaded(CellGrid& liste, const std::string& name) {
 }
 
 std::string Saved(const std::string& name) {
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(3);
   const char* rows[3][8] = {{"Kopf", "b", "c", "d", "e", "f", "g", "Pfad"},
                             {"x", "y", "z", "", "", "", "", "/a/b/c"},
@@ -287,7 +288,7 @@ TEST(WindowsFiles, AListLoadsWhileOthersHoldItOpenOrLeavesTheGrid) {
     const FILETIME longAgo{0, 0x01c0'0000};
     EXPECT_TRUE(::SetFileTime(written, nullptr, nullptr, &longAgo));
     ::CloseHandle(written);
-    CellGrid liste(8, 120, 18);
+    CellGrid liste = reference::WindowGrid();
     liste.SetCell(7, 1, "vorher");
     const auto held = c.hold ? c.hold() : nullptr;
     testing_support::ScopedCalls calls;
@@ -493,7 +494,7 @@ TEST(WindowsFiles, AFullDiskLeavesTheEarlierList) {
   if (folder.empty() || Got(folder + "\\.mounted") == "(none)") {
     GTEST_SKIP() << "no small disk: it is mounted where the tests run as root";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(2);
   liste.SetCell(7, 1, std::string(std::size_t{200} << 10, 'x'));
   for (const bool secondName : {false, true}) {
@@ -622,7 +623,7 @@ TEST(WindowsFiles, NamesWithUmlautsAndLongerThan260Characters) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Saved(name), "no error");
-    CellGrid liste(8, 120, 18);
+    CellGrid liste = reference::WindowGrid();
     EXPECT_EQ(Loaded(liste, name), "no error");
     EXPECT_EQ(liste.RowCount(), 3);
     EXPECT_EQ(liste.Cell(7, 1), "/a/b/c");

@@ -194,7 +194,7 @@ class SaveFaultTest : public testing::TestWithParam<bool> {
   bool InPlace() const { return GetParam(); }
 
   TempFolder folder_;
-  CellGrid liste_{8, 120, 18};
+  CellGrid liste_ = reference::WindowGrid();
   const std::string name_ = folder_ / "list.csv";
   // Longer than the list's first writes, shorter than the list.
   const std::string old_ = std::string(2 * kMiB, 'o') + "end of the old list\r\n";
@@ -374,7 +374,7 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   TempFolder folder;
   const std::string name = folder / "list.csv";
   WriteFile(name, "earlier");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, 12'000, 'a');
   struct Case {
     const char* name;
@@ -468,7 +468,7 @@ TEST_P(SaveFullDisk, InPlaceTheOldFileComesBack) {
     std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 2 * kMiB);
     ::sync();
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, static_cast<int>(c.oldBytes / 310) + 3000, 'A');
   const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
   EXPECT_EQ(error, "Zu wenig Speicherplatz");
@@ -491,7 +491,7 @@ TEST(SaveInPlace, IsRefusedWhenNoPlaceHasRoomForTheCopy) {
   const std::string old = std::string(kMiB, 'o') + "end\r\n";
   WriteFile(name, old);
   std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, 12'000, 'a');
   std::string error;
   {
@@ -515,7 +515,7 @@ TEST(SaveFileSizeLimit, FailsTheSaveWithItsOwnText) {
     const std::string old(206, 'o');
     WriteFile(name, old);
     if (inPlace) std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
-    CellGrid liste(8, 120, 18);
+    CellGrid liste = reference::WindowGrid();
     FillList(liste, 1000, 'a');
     const pid_t child = ::fork();
     if (child == 0) {
@@ -580,7 +580,7 @@ TEST(SaveAppendOnlyFolder, WritesWithoutLeavingANameBehind) {
     ::close(fd);
     GTEST_SKIP() << "cannot make a folder append-only here";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   liste.SetCell(0, 0, "neu");
   const std::string existing =
@@ -609,7 +609,7 @@ TEST(SaveBindMountedFile, IsWrittenInPlace) {
   if (::mount(source.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "cannot bind-mount a file here";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
   ::umount2(name.c_str(), MNT_DETACH);
@@ -632,7 +632,7 @@ TEST(SaveLongPath, NearTheLimitIsSaved) {
   name += "/" + std::string(PATH_MAX - 1 - name.size() - 1 - 4, 'a') + ".csv";
   ASSERT_EQ(name.size(), std::size_t{PATH_MAX - 1});
   WriteFile(name, "earlier");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), "no error");
   EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");

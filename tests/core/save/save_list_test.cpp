@@ -54,7 +54,7 @@ std::vector<std::string> Leftovers(const std::filesystem::path& folder, const st
 class SaveListTest : public testing::Test {
  protected:
   TempFolder folder_;
-  CellGrid liste_{8, 120, 18};
+  CellGrid liste_ = reference::WindowGrid();
 };
 
 TEST_F(SaveListTest, RightAfterStartWritesFiveEmptyLines) {
