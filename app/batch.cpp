@@ -4,9 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "core/failure/failure.h"
 #include "core/list/shown_text.h"
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "core/os/system_calls.h"
 #include "core/read/text_file.h"
 #include "core/steps/list_stream.h"
@@ -43,9 +42,12 @@ std::optional<std::string> RunBatch(const std::string& input, const std::string&
     } else {
       source = std::make_unique<InputFile>(input, Streams::kRead);
     }
-    // The standard output's name: written as a stream, where it stands.
-    StreamList(*source, output == kStandardStream ? os::StandardOutputName() : output, cuts,
-               kMaxListRows, &failed);
+    // The standard output is written as a stream, where it stands.
+    if (output == kStandardStream) {
+      StreamList(*source, os::StandardOutput(), cuts, kMaxListRows, &failed);
+    } else {
+      StreamList(*source, output, cuts, kMaxListRows, &failed);
+    }
   } catch (const std::bad_alloc& error) {
     // Memory is no file's.
     return FailureText(error);

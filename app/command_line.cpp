@@ -1,11 +1,13 @@
 #include "app/command_line.h"
 
+#include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include "core/list/shown_text.h"
 #include "platform/file_name.h"
+#include "platform/program_arguments.h"
 
 namespace listtrim {
 namespace {
@@ -25,14 +27,11 @@ QString Bytes(const std::string& argument) {
 }
 std::string BytesOf(const QString& argument) { return argument.toLatin1().toStdString(); }
 
-// An argument as the user reads it, for messages: on Windows the arguments
-// come in UTF-8 (ProgramArguments), elsewhere in the locale's encoding.
+// An argument as the user reads it, for messages (see ArgumentsEncoding).
 QString Readable(const QString& argument) {
-#ifdef Q_OS_WIN
-  return QString::fromUtf8(argument.toLatin1());
-#else
-  return QString::fromLocal8Bit(argument.toLatin1());
-#endif
+  const QByteArray bytes = argument.toLatin1();
+  return ArgumentsEncoding() == ArgumentEncoding::kUtf8 ? QString::fromUtf8(bytes)
+                                                        : QString::fromLocal8Bit(bytes);
 }
 
 // On one line, whatever control characters it holds.

@@ -1,43 +1,24 @@
 #include "app/console_call.h"
 
+#include <QByteArray>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/batch.h"
 #include "app/help_text.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
+#include "platform/console.h"
 
 namespace listtrim {
 namespace {
 
-#ifdef _WIN32
-// A console shows UTF-16 written to it as it is; bytes would be read in its
-// own code page (850 in a German cmd), turning every "ü" into two signs.
-// Nullopt when `stream` is no console, for the bytes to go as elsewhere.
-std::optional<bool> PrintToConsole(std::FILE* stream, const QString& text) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  DWORD mode = 0;
-  if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return std::nullopt;
-  const std::wstring wide = text.toStdWString();
-  DWORD written = 0;
-  return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) !=
-             0 &&
-         written == wide.size();
-}
-#endif
-
 // False when the text could not be written, for example to a full disk.
 bool Print(std::FILE* stream, const QString& text) {
-#ifdef _WIN32
-  if (const std::optional<bool> shown = PrintToConsole(stream, text)) return *shown;
-#endif
-  const bool written = std::fputs(text.toUtf8().constData(), stream) >= 0;
-  return std::fflush(stream) == 0 && written && !std::ferror(stream);
+  const QByteArray bytes = text.toUtf8();
+  return WriteText(stream,
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace

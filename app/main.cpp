@@ -5,11 +5,11 @@
 #include "app/command_line.h"
 #include "app/console_call.h"
 #include "app/display_check.h"
-#include "app/entry.h"
 #include "app/main_form.h"
 #include "app/open_at_start.h"
-#include "app/program_arguments.h"
 #include "platform/application.h"
+#include "platform/program_arguments.h"
+#include "platform/window_program.h"
 
 int main(int argc, char** argv) {
   // The command line is read before any application object exists: the help,

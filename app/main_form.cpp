@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
+#include "core/os/system_calls.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/step_progress.h"
 #include "platform/application.h"
 #include "platform/display_text.h"
 #include "platform/file_drop.h"
@@ -145,18 +148,17 @@ class PathFieldKeys : public QObject {
   QLineEdit* field_;
 };
 
-// The name of the file `path` names, as the status shows it: its bytes by the
-// rule a cell's are shown by, so that a Latin-1 "\xfc" shows as "ü". On
-// Windows a backslash or a drive's colon ends a folder too.
+// The name of the file `path` names, as the status shows it: what follows
+// its folder by the system's syntax (os::BaseOf), nothing for a path without
+// a name of its own ("", "folder/"); its bytes by the rule a cell's are shown
+// by, so that a Latin-1 "\xfc" shows as "ü".
 QString ShownFileName(const QString& path) {
   const std::string bytes = FileNameBytes(path);
-#ifdef Q_OS_WIN
-  const std::size_t folderEnd = bytes.find_last_of("/\\:");
-#else
-  const std::size_t folderEnd = bytes.rfind('/');
-#endif
+  std::string base = os::BaseOf(bytes);
+  // BaseOf's "." for such a path.
+  if (!bytes.ends_with(base)) base.clear();
   QString name;
-  AppendDisplayText(name, std::string_view(bytes).substr(folderEnd + 1));
+  AppendDisplayText(name, base);
   return name;
 }
 

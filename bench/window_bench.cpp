@@ -16,9 +16,11 @@
 //
 // LIST is best a sample list of `listtrim_bench --write-list`. Prints each
 // round and the medians; exits with 1 when a step fails.
+#if !defined(_WIN32)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -66,7 +69,11 @@ double BareLoad(const std::string& path) {
 }
 
 // The floor of a load: the list copied beside itself with `cp` and written
-// to the disk with `sync`, as bench/compare.sh has it.
+// to the disk with `sync`, as bench/compare.sh has it; not on Windows, where
+// the others are timed against those of the Linux program.
+#if defined(_WIN32)
+double CopyAndSync(const std::string& /*path*/) { return std::nan(""); }
+#else
 double CopyAndSync(const std::string& path) {
   const std::string copy = path + ".kopie";
   std::string cp = "cp";
@@ -87,6 +94,7 @@ double CopyAndSync(const std::string& path) {
   std::printf("  cp + sync:            %7.3f s\n", seconds);
   return seconds;
 }
+#endif
 
 // How long a step took, and the longest time in it that the window went
 // without handling its events.

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/read/block_reader.h"
 #include "core/read/text_file.h"
 #include "fuzz/check.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/steps/cut_history.h"
 #include "fuzz/check.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ struct Model {
 
 constexpr int kPath = 7;
 
-constexpr int kColumns = 8;
 constexpr int kMaxRow = 40;
 
 struct Rows {
@@ -113,8 +112,7 @@ void CutOrTakeBack(FuzzedDataProvider& input, listtrim::CellGrid& grid,
       Lengths taken;
       for (int r = 1; r < rows.count; ++r) {
         const std::string shown = Lookup(model, kPath, r);
-        const std::size_t slash = shown.rfind('/');
-        const std::size_t kept = slash == std::string::npos ? 0 : slash;
+        const std::size_t kept = listtrim::reference::Cut(shown).size();
         const auto it = model.texts.find({r, kPath});
         const std::size_t stored = it == model.texts.end() ? 0 : it->second.size();
         taken[r] = shown.size() - kept;
@@ -210,7 +208,7 @@ void CheckOneCell(FuzzedDataProvider& input, const listtrim::CellGrid& grid, con
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  listtrim::CellGrid grid(kColumns, 120, 18);
+  listtrim::CellGrid grid = listtrim::reference::WindowGrid();
   Model model;
   Rows rows;
   listtrim::CutHistory history;

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "core/failure/in_out_error.h"
 #include "core/list/list_rules.h"
-#include "core/os/errors.h"
 #include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"
 #include "fuzz/check.h"

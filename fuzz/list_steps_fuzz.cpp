@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/read/gzip_source.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
@@ -49,12 +48,7 @@ void RemoveOutput() {
 
 std::string Saved(const std::vector<Row>& rows) {
   std::string text;
-  for (const Row& row : rows) {
-    for (int c = 0; c < kShown; ++c) {
-      text += row[c];
-      text += c == kShown - 1 ? "\r\n" : ";";
-    }
-  }
+  for (const Row& row : rows) text += listtrim::reference::SavedLine(row);
   return text;
 }
 
@@ -130,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool headerFails = lines.size() == 1;
 
-  listtrim::CellGrid grid(kShown, 120, 18);
+  listtrim::CellGrid grid = listtrim::reference::WindowGrid();
   listtrim::testing_support::FakeSource source(text);
   try {
     listtrim::LoadList(grid, source);
@@ -150,10 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int cut = 0; cut < 2; ++cut) {
     listtrim::CutPathColumn(grid);
     for (std::size_t r = 1; r < rows.size(); ++r) {
-      std::string& path = rows[r][kPathColumn];
-      std::size_t slash = path.size();
-      while (slash > 0 && path[slash - 1] != '/') --slash;
-      path.resize(slash > 0 ? slash - 1 : 0);
+      rows[r][kPathColumn] = listtrim::reference::Cut(rows[r][kPathColumn]);
     }
     CheckGrid(grid, rows);
   }

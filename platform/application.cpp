@@ -5,42 +5,12 @@
 #include <QLocale>
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <QMessageBox>
-#endif
-
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
+#include "platform/error_box.h"
 
 namespace listtrim {
 
 TApplication* Application = nullptr;
-
-namespace {
-
-// A stop icon, one OK button, modal over the window the user works in.
-#ifdef Q_OS_WIN
-// Windows' own message box, with its sound and its texts.
-void ShowMessageBox(const QString& caption, const QString& text) {
-  const QWidget* active = QApplication::activeWindow();
-  // With no window of the program's active, every window of its thread is
-  // kept from input while the box is up.
-  const HWND owner = active ? reinterpret_cast<HWND>(active->winId()) : nullptr;
-  ::MessageBoxW(owner, text.toStdWString().c_str(), caption.toStdWString().c_str(),
-                MB_OK | MB_ICONSTOP | (owner ? MB_APPLMODAL : MB_TASKMODAL));
-}
-#else
-void ShowMessageBox(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
-}
-#endif
-
-}  // namespace
 
 QString ApplicationTitle(const QString& executablePath) {
   const QString name = QFileInfo(executablePath).fileName();
@@ -61,17 +31,16 @@ QString ErrorText(std::string_view message) { return FromUtf8(FailureText(messag
 TApplication::TApplication(int& argc, char** argv, const QString& startedAs)
     : QApplication(argc, argv),
       title_(ApplicationTitle(startedAs.isEmpty() ? applicationFilePath() : startedAs)),
-      errorBox_(ShowMessageBox) {
+      errorBox_(ShowErrorBox) {
   Application = this;
   // Named as the program started, also to the window system.
   if (!startedAs.isEmpty()) setApplicationName(QFileInfo(startedAs).baseName());
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-#ifdef LISTTRIM_QT_TEXTS
-  // Built into the program.
-  const QString translations = QStringLiteral(LISTTRIM_QT_TEXTS);
-#else
-  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-#endif
+  // Built into the program where the build put them there (Windows), else
+  // beside Qt's libraries.
+  const QString builtIn = QStringLiteral(LISTTRIM_QT_TEXTS);
+  const QString translations =
+      builtIn.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : builtIn;
   if (qtTranslator_.load(QStringLiteral("qtbase_de"), translations)) {
     installTranslator(&qtTranslator_);
   } else {

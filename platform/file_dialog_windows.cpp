@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 
 namespace listtrim {
 namespace {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/file_place.h"
+
 namespace listtrim {
 
 TOpenDialog::TOpenDialog(QWidget* owner) : QObject(owner), runner_(RunFileDialog) {}

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/file_place.h"
+
 namespace listtrim {
 
 TSaveDialog::TSaveDialog(QWidget* owner) : QObject(owner), runner_(RunFileDialog) {}

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/os/progress.h"
+#include "core/steps/step_progress.h"
 
 namespace listtrim {
 

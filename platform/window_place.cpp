@@ -36,18 +36,16 @@ QRect FitFrame(const QRect& frame, const QRect& available) {
 
 void PlaceWindow(QWidget* window, const QRect& frame, const QSize& client) {
   QMargins border = DesignedBorder(frame.size(), client);
-#ifdef Q_OS_WIN
   // Windows knows the frame it will draw as soon as the window is made, at
   // the screen's scale and in the system's style: its title bar is higher
-  // than the designed one, more so at 150 % or 200 %. (Not so a platform
-  // of Qt's own, such as the offscreen one of the tests.)
+  // than the designed one, more so at 150 % or 200 %. (Not so X11, Wayland or
+  // a platform of Qt's own, such as the offscreen one of the tests.)
   if (QGuiApplication::platformName() == QLatin1String("windows")) {
     window->winId();
     if (const QWindow* handle = window->windowHandle()) {
       if (const QMargins drawn = handle->frameMargins(); !drawn.isNull()) border = drawn;
     }
   }
-#endif
   const QRect outer(frame.topLeft(), client.grownBy(border));
   const QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
   if (!screen) screen = QGuiApplication::primaryScreen();

@@ -39,6 +39,10 @@ SetCompressor /SOLID lzma
 ; NSIS's strings hold one character less than this: a longer PATH would be
 ; cut short if it were read, changed and written back.
 !define /math LONGEST_PATH ${NSIS_MAX_STRLEN} - 1
+; The uninstall entry notes each key shared with other programs that the
+; installation made, in a value named by this and the key; the uninstaller
+; takes away only those keys, and only when they are empty.
+!define MADE_KEY "Angelegt: "
 
 ; Run with the caller's rights; the two modes and their folders.
 !define MULTIUSER_EXECUTIONLEVEL Standard
@@ -398,8 +402,24 @@ Function StartTheProgram
   ${EndIf}
 FunctionEnd
 
+; Notes in the uninstall entry each shared key that is not there yet, before
+; anything else is written; the uninstall entry's own parent first, as the
+; note makes it. A key noted by an earlier installation stays noted.
+!macro NOTE_IF_NEW KEY
+  ClearErrors
+  EnumRegKey $0 SHCTX "${KEY}" 0
+  ${If} ${Errors}
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "${MADE_KEY}${KEY}" 1
+  ${EndIf}
+!macroend
+
 Section "Listen kürzen" SectionProgram
   SectionIn RO
+  !insertmacro NOTE_IF_NEW "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+  !insertmacro NOTE_IF_NEW "Software\Classes"
+  !insertmacro NOTE_IF_NEW "Software\Classes\.csv"
+  !insertmacro NOTE_IF_NEW "Software\Classes\.csv\OpenWithProgids"
+  !insertmacro NOTE_IF_NEW "Software\Classes\Applications"
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Listen kürzen.lnk" "$INSTDIR\listtrim.exe" "" "$INSTDIR\listtrim.exe" 0 \
@@ -510,15 +530,22 @@ FunctionEnd
 Section "Uninstall"
   ; The entries first, the files last: once the folder is gone, all is.
   Delete "$SMPROGRAMS\Listen kürzen.lnk"
+  ; Which shared keys the installation made, before the entry goes.
+  ReadRegDWORD $R1 SHCTX "${UNINSTALL_KEY}" "${MADE_KEY}Software\Classes\.csv\OpenWithProgids"
+  ReadRegDWORD $R2 SHCTX "${UNINSTALL_KEY}" "${MADE_KEY}Software\Classes\.csv"
+  ReadRegDWORD $R3 SHCTX "${UNINSTALL_KEY}" "${MADE_KEY}Software\Classes\Applications"
+  ReadRegDWORD $R4 SHCTX "${UNINSTALL_KEY}" "${MADE_KEY}Software\Classes"
+  ReadRegDWORD $R5 SHCTX "${UNINSTALL_KEY}" \
+    "${MADE_KEY}Software\Microsoft\Windows\CurrentVersion\Uninstall"
   DeleteRegValue SHCTX "Software\Classes\.csv\OpenWithProgids" "${PROGID}"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\.csv\OpenWithProgids"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\.csv"
   DeleteRegKey SHCTX "Software\Classes\${PROGID}"
   DeleteRegKey SHCTX "Software\Classes\Applications\listtrim.exe"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\Applications"
-  DeleteRegKey /ifempty SHCTX "Software\Classes"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  DeleteRegKey /ifempty SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+  ${IfThen} $R1 == 1 ${|} DeleteRegKey /ifempty SHCTX "Software\Classes\.csv\OpenWithProgids" ${|}
+  ${IfThen} $R2 == 1 ${|} DeleteRegKey /ifempty SHCTX "Software\Classes\.csv" ${|}
+  ${IfThen} $R3 == 1 ${|} DeleteRegKey /ifempty SHCTX "Software\Classes\Applications" ${|}
+  ${IfThen} $R4 == 1 ${|} DeleteRegKey /ifempty SHCTX "Software\Classes" ${|}
+  ${IfThen} $R5 == 1 ${|} DeleteRegKey /ifempty SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall" ${|}
 
   ; Of the PATH only the entry of this folder.
   Call un.ReadPath

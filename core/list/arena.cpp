@@ -23,11 +23,11 @@ std::uint8_t* Arena::Reserve(std::size_t size) {
   if (current_ == blocks_.end() || current_->second.capacity - current_->second.used < size) {
     StartNewBlock();
     const std::size_t capacity = (std::max(size, nextCapacity_) + kPage - 1) / kPage * kPage;
-    const auto mapped = os::Calls().mapPages(capacity);
+    // Large pages for the largest blocks, which a large load fills.
+    const auto mapped = os::Calls().mapPages(
+        capacity, capacity >= kMaxBlock ? os::Pages::kLarge : os::Pages::kSmall);
     if (!mapped) throw std::bad_alloc();
     void* start = *mapped;
-    // Huge pages cut the page faults of a large load by an order of magnitude.
-    if (capacity >= kMaxBlock) os::Calls().adviseHugePages(start, capacity);
     mapped_ += capacity;
     current_ =
         blocks_.emplace(reinterpret_cast<std::uintptr_t>(start), Block{capacity, 0, 0}).first;

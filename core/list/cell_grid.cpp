@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/list/arena.h"
-#include "core/os/errors.h"
+#include "core/os/bytes.h"
 
 namespace listtrim {
 namespace {
@@ -96,7 +96,7 @@ void CellGrid::StoreRecordAsIs(int row, RowRecord record, std::size_t clearUpTo)
   }
   const std::size_t size = record.Size();
   std::uint8_t* copy = arena_->Allocate(size);
-  std::memcpy(copy, record.Start(), size);
+  os::MemCopy(copy, record.Start(), size);
   Place(row, copy + record.Total());
 }
 
@@ -229,7 +229,7 @@ void CellGrid::Compact() {
     const std::size_t size = old.Size();
     const std::size_t total = old.Total();
     std::uint8_t* copy = arena_->Allocate(size);
-    std::memcpy(copy, old.Start(), size);
+    os::MemCopy(copy, old.Start(), size);
     // The old record's block may be gone after this.
     arena_->Release(old.Start(), size);
     entry = copy + total;

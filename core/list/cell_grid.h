@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/failure/failure.h"
 #include "core/list/length_table.h"
 #include "core/list/list_rules.h"
 #include "core/list/row_index.h"
@@ -17,6 +18,12 @@
 namespace listtrim {
 
 class Arena;
+
+// A grid setting out of range.
+class EInvalidGridOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The data and rules of a string grid: one byte text per cell, addressed by
 // zero-based column and row, with the row, fixed-row and column settings a

@@ -15,7 +15,8 @@ namespace listtrim {
 class CutRecord {
  public:
   CutRecord() = default;
-  // What a cut of rows 1 to `rows` took, row r's in taken.Get(r).
+  // What a cut of the `rows` rows under the header took, row r's in
+  // taken.Get(r).
   CutRecord(LengthTable taken, int rows) : taken_(std::move(taken)), rows_(rows) {}
 
   const LengthTable& Taken() const { return taken_; }

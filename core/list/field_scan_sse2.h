@@ -7,6 +7,7 @@
 
 #include "core/list/field_scan_scalar.h"
 #include "core/list/list_rules.h"
+#include "core/os/bytes.h"
 
 namespace listtrim::sse2 {
 
@@ -20,7 +21,10 @@ struct FieldScan {
       const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(Load16(p), wanted));
       if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
-    if (shortEnd != end) return scalar::FieldScan::FindSeparator(p, end, separator);
+    if (shortEnd != end) {
+      const char* found = os::FirstByte(p, static_cast<std::size_t>(end - p), separator);
+      return found ? found : end;
+    }
     while (p < end && *p != separator) ++p;
     return p;
   }
@@ -44,12 +48,12 @@ struct FieldScan {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Load16(from));
       return;
     }
-    scalar::FieldScan::CopyField(to, from, length, lineEnd);
+    os::MemCopy(to, from, length);
   }
 
  private:
-  // Beyond this many bytes a field is long: the C library's search, which
-  // reads wider than 16 bytes, wins over ours.
+  // Beyond this many bytes a field is long: the wider search of
+  // os::FirstByte wins over ours.
   static constexpr std::ptrdiff_t kShortScan = 64;
 
   static __m128i Load16(const char* p) {

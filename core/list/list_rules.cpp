@@ -3,57 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/os/last_byte.h"
+#include "core/os/bytes.h"
 
 namespace listtrim {
-namespace {
 
-// memcpy for the short fields of a saved line: moves of fixed size, the last
-// one overlapping, where the compiler's inline memcpy pays a string
-// instruction's start-up for every field.
-void CopyField(char* to, const char* from, std::size_t size) {
-  if (size >= 16) {
-    if (size > 64) {
-      std::memcpy(to, from, size);
-      return;
-    }
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
+std::size_t TextEnd(std::string_view bytes, std::size_t from) {
+  while (const char* found = os::FirstByte(bytes.data() + from, bytes.size() - from, kEndOfInput)) {
+    const auto at = static_cast<std::size_t>(found - bytes.data());
+    if (at == 0 || bytes[at - 1] == kLineFeed) return at;
+    from = at + 1;
   }
+  return bytes.size();
 }
 
-// The pieces of a saved line, one after another into memory.
-struct IntoMemory {
-  void Field(const char* bytes, std::size_t size) {
-    CopyField(to, bytes, size);
-    to += size;
-  }
-  void Byte(char c) { *to++ = c; }
-  char* to;
-};
-
-}  // namespace
+std::size_t WholeLinesEnd(std::string_view bytes, std::size_t from) {
+  const char* feed = os::LastByte(bytes.data() + from, bytes.size() - from, kLineFeed);
+  return feed ? static_cast<std::size_t>(feed - bytes.data()) + 1 : 0;
+}
 
 std::string_view LineText(char* piece, std::size_t size) {
   if (size > 0 && piece[size - 1] == '\r') --size;
-  void* found = size > 0 ? std::memchr(piece, '\r', size) : nullptr;
+  const char* found = os::FirstByte(piece, size, '\r');
   if (found == nullptr) return {piece, size};
   const char* const end = piece + size;
   // The bytes between two carriage returns move up over the ones before.
-  char* to = static_cast<char*>(found);
+  char* to = piece + (found - piece);
   for (const char* from = to + 1; from < end;) {
-    const void* next = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
-    const char* stop = next ? static_cast<const char*>(next) : end;
+    const char* next = os::FirstByte(from, static_cast<std::size_t>(end - from), '\r');
+    const char* stop = next ? next : end;
     std::memmove(to, from, static_cast<std::size_t>(stop - from));
     to += stop - from;
     from = stop + 1;
@@ -74,33 +51,6 @@ std::size_t CutLength(std::string_view path, int cuts) {
 std::size_t CutsToEmpty(std::string_view path) {
   if (path.empty()) return 0;
   return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
-}
-
-std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends, char* to) {
-  IntoMemory out{to};
-  PutSavedLine(bytes, ends, out);
-  return static_cast<std::size_t>(out.to - to);
-}
-
-std::size_t JoinSavedLineInPlace(char* to, std::span<const std::size_t> ends) {
-  // Each field moves towards the line's start by the separators it lacks
-  // before it, so that none is overwritten before it has moved.
-  struct Moving {
-    void Field(const char* bytes, std::size_t size) {
-      std::memmove(at, bytes, size);
-      at += size;
-    }
-    void Byte(char c) { *at++ = c; }
-    char* at;
-  } out{to};
-  PutSavedLine(to + kShownColumns - 1, ends, out);
-  return static_cast<std::size_t>(out.at - to);
-}
-
-std::string EmptySavedLine() {
-  std::string line(SavedLineLength(0), '\0');
-  WriteSavedLine("", {}, line.data());
-  return line;
 }
 
 }  // namespace listtrim

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <span>
-#include <string>
 #include <string_view>
+
+#include "core/os/bytes.h"
 
 namespace listtrim {
 
 // The rules of a list file, in one place: how its bytes become lines and
-// fields, what a cut of the path column leaves, and how a saved line looks.
-// The load, the cut, the save, the batch mode's stream and the cut history
-// all go by what is written here.
+// fields, which rows are the header, what a cut of the path column leaves,
+// how a saved line looks and how the window's grid is laid out. The load,
+// the cut, the save, the batch mode's stream, the cut history and the look
+// of a list all go by what is written here.
 //
 // Lines. A line ends at a line feed; a carriage return right before it
 // belongs to the line end, any other one is dropped from the line. The last
@@ -24,11 +25,14 @@ namespace listtrim {
 // (or to the end of the line), the opening quote not part of it; any other
 // field runs to the next separator. Bytes of value 32 or less are trimmed
 // from both ends, then one trailing quote is dropped. The separator or the
-// quote and separator that ended the field go with it.
+// quote and separator that ended the field go with it. Its code is one loop,
+// SplitFieldsWith in split_loop.h, which each kernel of SplitFields
+// (field_splitter.h) runs with its own byte searches.
 //
 // The grid shows the first kShownColumns fields of every line; the last of
-// them is the path column, which a cut shortens in every row but the first
-// (the header). A save writes exactly the shown fields of every row.
+// them is the path column, which a cut shortens in every row under the
+// kHeaderRows header rows: the list's first line is the header, never cut. A
+// save writes exactly the shown fields of every row.
 inline constexpr char kListSeparator = ';';
 inline constexpr char kQuote = '"';
 inline constexpr char kLineFeed = '\n';
@@ -36,14 +40,53 @@ inline constexpr char kEndOfInput = 26;
 inline constexpr int kListFields = 42;
 inline constexpr int kShownColumns = 8;
 inline constexpr int kPathColumn = 7;
+inline constexpr int kHeaderRows = 1;
+
+// The window's grid. A fresh window shows kShownColumns columns of
+// kDefaultColWidth pixels and rows kDefaultRowHeight high. A load fixes the
+// header rows at the top (FixedRows) and gives two columns widths of their
+// own: the narrow column and the path column.
+inline constexpr int kDefaultColWidth = 120;
+inline constexpr int kDefaultRowHeight = 18;
+inline constexpr int kNarrowColumn = 6;
+inline constexpr int kNarrowColumnWidth = 50;
+inline constexpr int kPathColumnWidth = 400;
 
 // Whether a field's end trims byte `c`.
 inline bool IsFieldBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// The line rule in code, which every reader of a list's bytes goes by: the
+// block reader, the lines of a block, the look of a list.
+//
+// Where the text in `bytes` ends, looking from `from` on: at the first byte
+// 26 that begins a line (at the start of `bytes` or right after a line
+// feed); bytes.size() where the text goes on.
+std::size_t TextEnd(std::string_view bytes, std::size_t from = 0);
+// Where the line that begins at `at` in `text` ends: at its line feed, or at
+// the end of `text` where it has none yet.
+inline std::size_t LineEnd(std::string_view text, std::size_t at) {
+  const char* feed = os::FirstByte(text.data() + at, text.size() - at, kLineFeed);
+  return feed ? static_cast<std::size_t>(feed - text.data()) : text.size();
+}
+// Where the whole lines in `bytes` end, looking from `from` on: just after
+// the last line feed there; 0 where there is none.
+std::size_t WholeLinesEnd(std::string_view bytes, std::size_t from);
 // The text of a line from the `size` bytes at `piece` between two line
-// feeds, as the rule above has it: the carriage returns to be dropped are
-// dropped in place, and the text views the start of `piece`.
+// feeds: the carriage returns to be dropped are dropped in place, and the
+// text views the start of `piece`.
 std::string_view LineText(char* piece, std::size_t size);
+// Calls `take(line)` for each line of the whole lines in [begin, end), in
+// order: its text (LineText), without its line feed. The last line may lack
+// its feed.
+template <typename Take>
+void ForEachLine(char* begin, char* end, Take&& take) {
+  const std::string_view lines(begin, static_cast<std::size_t>(end - begin));
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t lineEnd = LineEnd(lines, at);
+    take(LineText(begin + at, lineEnd - at));
+    at = lineEnd + 1;
+  }
+}
 
 // The cut. One cut drops a path's last slash and what follows it; a path
 // without a slash becomes empty. So a cut only ever leaves a prefix of the
@@ -65,7 +108,8 @@ constexpr std::size_t SavedLineLength(std::size_t fieldBytes) {
   return fieldBytes + (kShownColumns - 1) + 2;
 }
 
-// Hands the saved line of a row to `out` in pieces: out.Field(bytes, size)
+// Hands the saved line of a row to `out` in pieces (saved_line_writers.h
+// writes it into memory so, in the ways the save and the stream need): out.Field(bytes, size)
 // for each field and out.Byte(c) for every byte between and after them.
 // The row's fields lie one after another from `bytes`, field i ending at
 // ends[i]; fields from ends.size() on are empty, and more than
@@ -81,38 +125,5 @@ void PutSavedLine(const char* bytes, std::span<const std::size_t> ends, Out& out
   }
   out.Byte(kLineFeed);
 }
-
-// Writes the saved line of such a row to `to`, which needs room for its
-// SavedLineLength(), and returns that length.
-std::size_t WriteSavedLine(const char* bytes, std::span<const std::size_t> ends, char* to);
-
-// The same, faster for short fields, for rows in a buffer with room to
-// spare: moves 16 bytes at a time, so it reads up to 15 bytes past a
-// field's end and writes up to 15 past the line's.
-inline std::size_t WriteSavedLineWithSlack(const char* bytes, std::span<const std::size_t> ends,
-                                           char* to) {
-  struct InSixteens {
-    void Field(const char* from, std::size_t size) {
-      if (size > 64) {
-        std::memcpy(at, from, size);
-      } else {
-        for (std::size_t i = 0; i < size; i += 16) std::memcpy(at + i, from + i, 16);
-      }
-      at += size;
-    }
-    void Byte(char c) { *at++ = c; }
-    char* at;
-  } out{to};
-  PutSavedLine(bytes, ends, out);
-  return static_cast<std::size_t>(out.at - to);
-}
-
-// The same for fields that lie from `to + kShownColumns - 1` on: moves them
-// into their saved line at `to`, so that a long row needs no copy of its
-// fields elsewhere, and returns its length.
-std::size_t JoinSavedLineInPlace(char* to, std::span<const std::size_t> ends);
-
-// The saved line of a row without fields, as a grid's empty rows give.
-std::string EmptySavedLine();
 
 }  // namespace listtrim

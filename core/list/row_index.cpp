@@ -25,12 +25,11 @@ void RowIndex::Grow(std::size_t size) {
     std::size_t bytes = std::max({needed, 2 * bytes_, kFirstBytes});
     if (bytes >= kHugePage) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     // Anonymous pages read as zero until written: every new entry is null.
-    const auto mapped =
-        data_ ? os::Calls().remapPages(data_, bytes_, bytes) : os::Calls().mapPages(bytes);
+    const os::Pages kind = bytes >= kHugePage ? os::Pages::kLarge : os::Pages::kSmall;
+    const auto mapped = data_ ? os::Calls().remapPages(data_, bytes_, bytes, kind)
+                              : os::Calls().mapPages(bytes, kind);
     if (!mapped) throw std::bad_alloc();
-    void* p = *mapped;
-    if (bytes >= kHugePage) os::Calls().adviseHugePages(p, bytes);
-    data_ = static_cast<Entry*>(p);
+    data_ = static_cast<Entry*>(*mapped);
     bytes_ = bytes;
   }
   size_ = size;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "core/list/list_rules.h"
-#include "core/os/last_byte.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim {
@@ -22,16 +22,6 @@ constexpr std::size_t kReadPerFill = std::size_t{1} << 20;
 constexpr std::size_t kKeptCapacity = std::size_t{4} << 20;
 // Up to this size a line grows without asking the system for its memory.
 constexpr std::size_t kUncheckedSize = std::size_t{64} << 20;
-
-// Where in [data + from, data + to) a 26 begins a line, or null.
-const char* FindEnd(const char* data, std::size_t from, std::size_t to) {
-  while (const void* found = std::memchr(data + from, kEndOfInput, to - from)) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (at == 0 || data[at - 1] == kLineFeed) return data + at;
-    from = at + 1;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -63,16 +53,14 @@ void BlockReader::Fill(LineBlock& block) {
       if (!failure_) lineEnd_ = size_;  // the last line needs no LF
       break;
     }
-    const char* data = held_.data();
-    if (const char* stop = FindEnd(data, size_, size_ + n)) {
-      size_ = lineEnd_ = static_cast<std::size_t>(stop - data);
+    const std::string_view bytes(held_.data(), size_ + n);
+    if (const std::size_t stop = TextEnd(bytes, size_); stop < bytes.size()) {
+      size_ = lineEnd_ = stop;
       textEnded_ = source_.ReadToItsEnd();
       ended_ = !textEnded_;
       break;
     }
-    if (const char* feed = os::LastByte(data + size_, n, kLineFeed)) {
-      lineEnd_ = static_cast<std::size_t>(feed - data) + 1;
-    }
+    lineEnd_ = std::max(lineEnd_, WholeLinesEnd(bytes, size_));
     size_ += n;
     if (lineEnd_ > 0 && size_ >= kBlockSize) break;
     read += n;

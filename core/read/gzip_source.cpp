@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/read/read_ahead.h"
 
 namespace listtrim {

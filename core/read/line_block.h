@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,18 +23,11 @@ struct LineBlock {
 };
 
 // Calls `take(line)` for each line of a block in order, the line as the load
-// reads it: without LF, every CR dropped (in the block's own bytes, so that a
-// long line costs no copy).
+// reads it (see ForEachLine in list_rules.h), in the block's own bytes, so
+// that a long line costs no copy.
 template <typename Take>
 void ForEachLine(LineBlock& block, Take&& take) {
-  char* p = block.input.data();
-  char* const end = p + block.size;
-  while (p < end) {
-    void* feed = std::memchr(p, kLineFeed, static_cast<std::size_t>(end - p));
-    char* lineEnd = feed ? static_cast<char*>(feed) : end;
-    take(LineText(p, static_cast<std::size_t>(lineEnd - p)));
-    p = feed ? lineEnd + 1 : end;
-  }
+  ForEachLine(block.input.data(), block.input.data() + block.size, take);
 }
 
 // Makes the row record of the first `kept` fields of every line of a block

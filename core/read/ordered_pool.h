@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/os/lock.h"
 #include "core/os/system_calls.h"
 
 namespace listtrim {
@@ -138,7 +138,7 @@ class OrderedPool {
 
   // Works on `slot` with the lock let go; what `work` throws is kept for
   // TakeNext() to throw on the calling thread.
-  void RunLocked(Slot& slot, std::unique_lock<std::mutex>& lock) {
+  void RunLocked(Slot& slot, std::unique_lock<os::Mutex>& lock) {
     slot.state = State::kWorking;
     lock.unlock();
     try {
@@ -175,9 +175,9 @@ class OrderedPool {
   std::size_t first_ = 0;    // the oldest submitted slot
   std::size_t next_ = 0;     // the slot Fill() gives out
   std::size_t pending_ = 0;  // slots submitted and not yet taken back
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::condition_variable done_;
+  os::Mutex mutex_;
+  os::ConditionVariable queued_;
+  os::ConditionVariable done_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

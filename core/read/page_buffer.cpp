@@ -28,8 +28,8 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 void PageBuffer::Reserve(std::size_t size) {
   if (size <= capacity_) return;
   const std::size_t capacity = (size + kPage - 1) / kPage * kPage;
-  const auto mapped =
-      data_ ? os::Calls().remapPages(data_, capacity_, capacity) : os::Calls().mapPages(capacity);
+  const auto mapped = data_ ? os::Calls().remapPages(data_, capacity_, capacity, os::Pages::kSmall)
+                            : os::Calls().mapPages(capacity, os::Pages::kSmall);
   if (!mapped) throw std::bad_alloc();
   data_ = static_cast<char*>(*mapped);
   capacity_ = capacity;

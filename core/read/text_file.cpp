@@ -1,7 +1,7 @@
 #include "core/read/text_file.h"
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {
@@ -10,17 +10,14 @@ namespace {
 // its way; the file layer tells the two apart.
 int OpenErrorCode(const std::string& name, const os::SystemError& error) {
   if (!error.Is(os::Condition::kMissing)) return error.IoCode(io_code::kReadFault);
-  const auto folder =
-      os::Calls().factsAt(os::Handle(), os::FolderOf(name).c_str(), os::Follow::kYes);
+  const auto folder = os::Calls().factsOf(os::FolderOf(name).c_str());
   return folder && folder->kind == os::FileFacts::Kind::kFolder ? io_code::kFileNotFound
                                                                 : io_code::kPathNotFound;
 }
 
 }  // namespace
 
-HandleSource::~HandleSource() {
-  if (handle_.IsOpen()) static_cast<void>(os::Calls().close(handle_));
-}
+HandleSource::~HandleSource() { os::CloseQuietly(handle_); }
 
 std::size_t HandleSource::Read(char* buffer, std::size_t size) {
   const auto n = os::Calls().read(handle_, buffer, size);
@@ -38,8 +35,8 @@ bool HandleSource::ReadsFrom(const os::FileFacts& facts) const {
 InputFile::InputFile(const std::string& name, Streams streams) {
   if (name.empty()) throw EInOutError(io_code::kPathNotFound);
   const bool read = streams == Streams::kRead;
-  const auto opened = os::Calls().open(os::Handle(), name.c_str(),
-                                       read ? os::OpenFor::kStreamIn : os::OpenFor::kReading, 0);
+  const auto opened =
+      os::Calls().open(name.c_str(), read ? os::OpenFor::kStreamIn : os::OpenFor::kReading);
   if (!opened) {
     if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
     throw EInOutError(OpenErrorCode(name, opened.Error()));
@@ -48,7 +45,7 @@ InputFile::InputFile(const std::string& name, Streams streams) {
   const auto facts = os::Calls().facts(handle_);
   const bool regular = facts && facts->kind == os::FileFacts::Kind::kRegular;
   if (!regular && (!read || !facts || facts->kind == os::FileFacts::Kind::kFolder)) {
-    static_cast<void>(os::Calls().close(std::exchange(handle_, os::Handle())));
+    os::CloseQuietly(handle_);
     if (!read) throw EInOutError(io_code::kAccessDenied);
     if (!facts) throw EInOutError(facts.Error(), io_code::kReadFault);
     throw EInOutError(io_code::kIsFolder);
@@ -79,8 +76,6 @@ DescriptorSource::DescriptorSource(os::Handle handle) {
   }
 }
 
-void DescriptorSource::Close() {
-  if (handle_.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle_, os::Handle())));
-}
+void DescriptorSource::Close() { os::CloseQuietly(handle_); }
 
 }  // namespace listtrim

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/os/system_calls.h"
 
@@ -13,17 +12,18 @@ namespace listtrim {
 // Before the caller may write, the file is locked (exclusive: a second save
 // in place waits for the first instead of blending with it), its old bytes
 // are copied where a failure can restore them from, and room for the new
-// length is reserved without changing the file's length. The copy is an
-// unnamed file, in the target's folder first, where the file system's copy
+// length is reserved without changing the file's length. The copy is a
+// spare file (SystemCalls::spareFile) in the first place that has room for
+// it: on Linux the target's folder first, where the file system's copy
 // shares the old blocks on file systems that copy on write (btrfs, XFS), so
-// that it costs no room and the restore works on a full disk; else in the
-// temporary folder ($TMPDIR, then /tmp). When no room can be found for it,
-// the constructor refuses the save with the file untouched.
+// that it costs no room and the restore works on a full disk; else the
+// temporary folder. When no room can be found for it, the constructor
+// refuses the save with the file untouched.
 class InPlaceFile {
  public:
   // Throws EInOutError, or StepCancelled when a signal came while it waited
   // for the lock, leaving the file as it was.
-  InPlaceFile(os::Handle folder, const std::string& base, std::uint64_t newLength);
+  InPlaceFile(const os::Target& target, std::uint64_t newLength);
   // Closes the file and drops the copy; restores nothing by itself.
   ~InPlaceFile();
   InPlaceFile(const InPlaceFile&) = delete;
@@ -43,19 +43,18 @@ class InPlaceFile {
 
  private:
   [[noreturn]] void Fail(int code);
-  void Lock();
   void Reserve(std::uint64_t newLength);
-  void KeepCopy(os::Handle folder);
+  void KeepCopy(const os::Target& target);
 
   os::Handle file_;
   os::Handle backup_;
   std::uint64_t oldLength_ = 0;
 };
 
-// A new file without a name for bytes on their way, as the old bytes' copy
-// is: in `folder` where it takes one, else in the temporary folder ($TMPDIR,
-// then /tmp). The error of the last place tried where none does.
-os::Result<os::Handle> PassingFile(os::Handle folder);
+// A spare file for bytes on their way, in the first place that gives one
+// (SystemCalls::spareFile); the error of the last place tried where none
+// does.
+os::Result<os::Handle> PassingFile(const os::Target& target);
 
 // Whether a copy stops at a signal a SaveSignalGuard noted.
 enum class OnSignal : std::uint8_t { kGoOn, kStop };

@@ -1,15 +1,15 @@
 #include "core/save/output_file.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/os/save_signals.h"
+#include "core/save/exit_registry.h"
 #include "core/save/in_place_file.h"
+#include "core/save/save_target.h"
 
 namespace listtrim {
 namespace {
@@ -17,81 +17,40 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // What one write is given at most.
 constexpr std::size_t kMostPerWrite = std::size_t{16} << 20;
-// Written bytes are sent on to the disk in steps of this size while the
-// rest is still being written, so that the flush at the end has little left
-// to wait for.
-constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
-// Tries at a free random name before giving up.
-constexpr int kNameTries = 100;
 
 [[noreturn]] void ThrowWriteError(const os::SystemError& error) {
   throw EInOutError(error, io_code::kWriteFault);
 }
 
-// A short name for a new file that no other program guesses easily.
-std::string RandomName() {
-  const std::uint64_t bits = os::Calls().unguessable();
-  std::string name = ".listtrim-";
-  for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(bits >> shift) & 15];
-  return name;
-}
-
-void CloseQuietly(os::Handle& handle) {
-  if (handle.IsOpen()) static_cast<void>(os::Calls().close(std::exchange(handle, os::Handle())));
-}
-
-// Why no new file could be made: false where none may take the target's
-// place (the folder takes no new file after all, or the new file cannot
-// have the old one's owner); any other error is thrown.
+// Why no new file could take the target's place: false where none may (the
+// folder takes no new file after all, or the new file cannot have the old
+// one's owner); any other error is thrown.
 bool NoNewFile(const os::SystemError& error) {
   if (error.Is(os::Condition::kMissing)) throw EInOutError(io_code::kPathNotFound);
   if (error.Is(os::Condition::kDenied) || error.Is(os::Condition::kNotPermitted)) return false;
   ThrowWriteError(error);
 }
 
-// Files open while the program may exit from under them (Qt ends the
-// program with exit() when the display goes away): an exit handler leaves
-// each off, so that no target stays half written and no name is left over.
-std::mutex openFilesMutex;
-std::vector<OutputFile*>& OpenFiles() {
-  static std::vector<OutputFile*> files;
-  return files;
-}
-
-void AbandonOpenFiles() {
-  const std::lock_guard<std::mutex> lock(openFilesMutex);
-  for (OutputFile* file : OpenFiles()) file->Abandon();
-}
-
-void Register(OutputFile* file) {
-  // The list first, so that exit destroys it only after the handler ran.
-  OpenFiles();
-  static const bool registered = std::atexit(&AbandonOpenFiles) == 0;
-  static_cast<void>(registered);
-  const std::lock_guard<std::mutex> lock(openFilesMutex);
-  OpenFiles().push_back(file);
-}
-
-void Unregister(OutputFile* file) {
-  const std::lock_guard<std::mutex> lock(openFilesMutex);
-  std::erase(OpenFiles(), file);
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_t()>& length,
                        NamedStreams streams)
-    : target_(FollowToSaveTarget(name)), buffer_(kBufferSize) {
-  if (!target_.handle.IsOpen()) folder_ = OpenTargetFolder(target_);
+    : OutputFile(FindSaveTarget(name), length, streams) {}
+
+OutputFile::OutputFile(os::Handle stream)
+    : OutputFile(os::Target{.handle = stream, .held = os::Handle(), .name = {}}, nullptr,
+                 NamedStreams::kWritten) {}
+
+OutputFile::OutputFile(os::Target target, const std::function<std::uint64_t()>& length,
+                       NamedStreams streams)
+    : target_(std::move(target)), buffer_(kBufferSize) {
   try {
-    os::FileFacts existing;
-    TargetFacts facts = LookAtTarget(target_, folder_, existing);
+    TargetFacts facts = LookAtTarget(target_);
     facts.namedStreams = streams == NamedStreams::kWritten;
     existed_ = facts.exists;
-    folderAppendOnly_ = facts.folderAppendOnly;
     RouteChoice choice = ChooseRoute(facts);
-    if (choice.route == Route::kReplace && !CreateReplacement(facts.exists ? &existing : nullptr)) {
-      facts.folderTakesNewFiles = false;
+    if (choice.route == Route::kReplace && !CreateReplacement()) {
+      facts.replaceable = false;
       choice = ChooseRoute(facts);
     }
     route_ = choice.route;
@@ -112,19 +71,18 @@ OutputFile::OutputFile(const std::string& name, const std::function<std::uint64_
         break;
     }
     // Its memory may run out too: the new file, where it has a name, goes.
-    Register(this);
+    LeaveOffAtExit(this);
   } catch (...) {
     Abandon();
     throw;
   }
 }
 
-// The descriptor's own copy, or the FIFO or device of the name, opened as a
+// The stream's own copy, or the FIFO or device of the name, opened as a
 // shell's redirection opens it.
 void OutputFile::OpenStream() {
   const auto opened = target_.handle.IsOpen() ? os::Calls().duplicate(target_.handle)
-                                              : os::Calls().open(folder_, target_.base.c_str(),
-                                                                 os::OpenFor::kStreamOut, 0);
+                                              : os::Calls().openStream(target_);
   if (!opened) {
     if (opened.Error().Is(os::Condition::kStopped)) throw StepCancelled();
     ThrowWriteError(opened.Error());
@@ -139,71 +97,31 @@ std::optional<os::FileFacts> OutputFile::StreamFacts() const {
   return *facts;
 }
 
-// Makes the new file in the target's folder and gives it the old file's
-// owner, group and permission bits. False where no new file may take the
-// target's place; throws EInOutError where none can be made.
-bool OutputFile::CreateReplacement(const os::FileFacts* existing) {
-  // The kernel applies the umask and the folder's default ACL to a new file;
-  // a file that replaces another starts private and gets its bits below.
-  const std::uint32_t permissions = existing ? 0600 : 0666;
-  // Read as well: should the rename be refused, the text is copied from it.
-  auto file = os::Calls().openUnnamed(folder_, permissions);
-  if (!file) {
-    if (!file.Error().Is(os::Condition::kUnsupported)) return NoNewFile(file.Error());
-    // No unnamed files here: a hidden name from the start, which an
-    // append-only folder would keep for good.
-    if (folderAppendOnly_) return false;
-    for (int attempt = 0; !file; ++attempt) {
-      std::string temporary = RandomName();
-      file = os::Calls().open(folder_, temporary.c_str(), os::OpenFor::kCreating, permissions);
-      if (file) {
-        temporary_ = std::move(temporary);
-      } else if (!file.Error().Is(os::Condition::kExists) || attempt == kNameTries) {
-        return NoNewFile(file.Error());
-      }
-    }
-  }
-  file_ = *file;
-  if (!existing) return true;
-
-  const auto drop = [this](const os::SystemError& error) {
-    CloseQuietly(file_);
-    if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
-    temporary_.clear();
-    return error;
-  };
-  const auto created = os::Calls().facts(file_);
-  if (!created) ThrowWriteError(drop(created.Error()));
-  if (created->owner != existing->owner || created->group != existing->group) {
-    if (const auto given = os::Calls().giveOwner(file_, existing->owner, existing->group); !given) {
-      const os::SystemError error = drop(given.Error());
-      if (error.Is(os::Condition::kNotPermitted)) return false;
-      ThrowWriteError(error);
-    }
-  }
-  // After the owner, whose change may clear the set-user-ID and set-group-ID
-  // bits.
-  if (const auto set = os::Calls().setPermissions(file_, existing->permissions); !set) {
-    ThrowWriteError(drop(set.Error()));
-  }
+// Makes the new file that is to take the target's place. False where none
+// may; throws EInOutError where none can be made.
+bool OutputFile::CreateReplacement() {
+  auto made = os::Calls().makeReplacement(target_, existed_);
+  if (!made) return NoNewFile(made.Error());
+  replacement_ = std::move(*made);
+  file_ = replacement_.file;
   return true;
 }
 
 void OutputFile::OpenInPlace(std::uint64_t length) {
-  inPlace_ = std::make_unique<InPlaceFile>(folder_, target_.base, length);
+  inPlace_ = std::make_unique<InPlaceFile>(target_, length);
   file_ = inPlace_->File();
 }
 
 // For a text whose length is known only once it is written.
 void OutputFile::OpenPassingFile() {
-  const auto file = PassingFile(folder_);
+  const auto file = PassingFile(target_);
   if (!file) ThrowWriteError(file.Error());
   file_ = *file;
 }
 
 OutputFile::~OutputFile() {
   Abandon();
-  Unregister(this);
+  ForgetAtExit(this);
 }
 
 void OutputFile::Abandon() noexcept {
@@ -214,10 +132,12 @@ void OutputFile::Abandon() noexcept {
     inPlace_.reset();  // closes file_
     file_ = os::Handle();
   }
-  CloseQuietly(file_);
-  if (!temporary_.empty()) static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
-  temporary_.clear();
-  CloseQuietly(folder_);
+  if (replacement_.file.IsOpen()) {
+    os::Calls().dropReplacement(replacement_, target_);
+    file_ = os::Handle();
+  }
+  os::CloseQuietly(file_);
+  os::CloseQuietly(target_.held);
 }
 
 // Leaves off, then lets the error out.
@@ -259,10 +179,9 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteOut(const char* bytes, std::size_t size) {
-  const os::SystemCalls& calls = os::Calls();
   while (size > 0) {
     // In steps, so that a signal is seen between them also in a long line.
-    const auto n = calls.write(file_, bytes, std::min(size, kMostPerWrite));
+    const auto n = os::Calls().write(file_, bytes, std::min(size, kMostPerWrite));
     if (n) {
       bytes += *n;
       size -= *n;
@@ -270,19 +189,7 @@ void OutputFile::WriteOut(const char* bytes, std::size_t size) {
     }
     // A signal noted while the write waited, or during it.
     CheckSignals();
-    if (n) continue;
-    // A stream another program left non-blocking: wait until it takes more.
-    if (n.Error().Is(os::Condition::kWouldBlock)) {
-      static_cast<void>(calls.waitWritable(file_));
-      continue;
-    }
-    Fail(n.Error());
-  }
-  if (route_ != Route::kStream && written_ - writebackStarted_ >= kWritebackStep) {
-    // Only a start: it waits for nothing, and a failure here is found again
-    // by the flush in Close(), which stays the one that counts.
-    static_cast<void>(calls.startWriteback(file_, writebackStarted_, written_ - writebackStarted_));
-    writebackStarted_ = written_;
+    if (!n) Fail(n.Error());
   }
 }
 
@@ -301,7 +208,7 @@ void OutputFile::Close() {
     }
     case Route::kInPlace:
       if (!inPlace_) {
-        CopyReplacementInPlace();
+        CopyReplacementInPlace(std::exchange(file_, os::Handle()));
       } else if (const auto finished = inPlace_->Finish(written_); !finished) {
         Fail(finished.Error());
       }
@@ -317,73 +224,45 @@ void OutputFile::Close() {
     inPlace_.reset();
     file_ = os::Handle();
   }
+  // Its file is file_, which holds the target's name by now.
+  replacement_ = os::Replacement();
   const auto closed =
       file_.IsOpen() ? os::Calls().close(std::exchange(file_, os::Handle())) : os::Done{};
-  CloseQuietly(folder_);
+  os::CloseQuietly(target_.held);
   if (!closed) ThrowWriteError(closed.Error());
-}
-
-// Names the unnamed replacement: straight under the target's name when that
-// is new (true), else under a temporary name, to be renamed over the target.
-bool OutputFile::NameUnnamedReplacement() {
-  // A new name needs no rename: the file takes it straight away, unless
-  // another program made that file in between.
-  if (!existed_) {
-    const auto named = os::Calls().link(file_, folder_, target_.base.c_str());
-    if (named) return true;
-    if (!named.Error().Is(os::Condition::kExists)) Fail(named.Error());
-  }
-  os::SystemError error;
-  for (int attempt = 0; attempt <= kNameTries; ++attempt) {
-    std::string temporary = RandomName();
-    const auto named = os::Calls().link(file_, folder_, temporary.c_str());
-    if (named) {
-      temporary_ = std::move(temporary);
-      return false;
-    }
-    if (!named.Error().Is(os::Condition::kExists)) Fail(named.Error());
-    error = named.Error();
-  }
-  Fail(error);
 }
 
 void OutputFile::CommitReplacement() {
   if (const auto synced = os::Calls().sync(file_); !synced) Fail(synced.Error());
-  if (temporary_.empty() && NameUnnamedReplacement()) {
-    const auto synced = os::Calls().sync(folder_);
-    if (!synced && !synced.Error().Is(os::Condition::kUnsupported)) Fail(synced.Error());
-    return;
+  const auto replaced = os::Calls().replace(replacement_, target_, existed_);
+  if (replaced) return;
+  const os::SystemError& error = replaced.Error();
+  if (error.call == os::Call::kFlushNames) {
+    // The new file has the target's name: nothing to leave off.
+    done_ = true;
+    replacement_ = os::Replacement();
+    os::CloseQuietly(file_);
+    os::CloseQuietly(target_.held);
+    ThrowWriteError(error);
   }
-  const auto renamed =
-      os::Calls().rename(folder_, temporary_.c_str(), folder_, target_.base.c_str());
-  if (!renamed) {
-    static_cast<void>(os::Calls().remove(folder_, temporary_.c_str()));
-    temporary_.clear();
-    if (!existed_ || !InPlaceServesRefusedRename(renamed.Error())) Fail(renamed.Error());
-    CopyReplacementInPlace();
-    return;
-  }
-  temporary_.clear();
-  // The new name is only safe on the disk once the folder is too.
-  const auto synced = os::Calls().sync(folder_);
-  if (!synced && !synced.Error().Is(os::Condition::kUnsupported)) {
-    done_ = true;  // the new file has its name: nothing to leave off
-    ThrowWriteError(synced.Error());
-  }
+  if (!existed_ || !InPlaceServesRefusedReplace(error)) Fail(error);
+  // The replacement, with no name beside the target by now, holds the text
+  // for the target's own file.
+  file_ = os::Handle();
+  CopyReplacementInPlace(std::exchange(replacement_.file, os::Handle()));
 }
 
 // The text went to a file of its own, as the target would not be replaced
 // or its length was not known: it goes into the target in place now.
-void OutputFile::CopyReplacementInPlace() {
-  os::Handle replacement = std::exchange(file_, os::Handle());
+void OutputFile::CopyReplacementInPlace(os::Handle text) {
   try {
     OpenInPlace(written_);
   } catch (...) {
-    CloseQuietly(replacement);
+    os::CloseQuietly(text);
     throw;
   }
-  const auto copied = CopyBytes(replacement, file_, written_, OnSignal::kStop);
-  CloseQuietly(replacement);
+  const auto copied = CopyBytes(text, file_, written_, OnSignal::kStop);
+  os::CloseQuietly(text);
   CheckSignals();
   if (!copied) Fail(copied.Error());
   route_ = Route::kInPlace;

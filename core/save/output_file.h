@@ -11,7 +11,6 @@
 
 #include "core/os/system_calls.h"
 #include "core/save/save_route.h"
-#include "core/save/save_target.h"
 
 namespace listtrim {
 
@@ -22,27 +21,28 @@ class InPlaceFile;
 // stop, a signal noted by a SaveSignalGuard or the program's exit, an
 // existing file of that name is left byte for byte as it was.
 //
-// The text normally goes to a new, unnamed file in the target's folder, which
-// gets a name and takes the target's place only once Close() has flushed it
-// to the disk; a program killed before then leaves nothing behind. Where the
-// file system has no unnamed files, a hidden named one is used, which only a
-// kill (SIGKILL, a crash) can leave behind. The new file gets the old one's
-// owner, group and permission bits; a file of a new name gets what the umask
-// and the folder's default ACL give.
+// The text normally goes to a new file in the target's folder, which takes
+// the target's place only once Close() has flushed it to the disk
+// (SystemCalls::makeReplacement and replace: on Linux an unnamed file, so
+// that a program killed before then leaves nothing behind, or a hidden named
+// one where the file system has no unnamed files, which only a kill can
+// leave behind; on Windows a hidden named one). The new file has the old
+// one's owner and rights; a file of a new name has what the system gives
+// new files.
 //
 // The target is written in place instead where replacing it would lose
-// something or is not allowed: when it has other hard links (they would keep
-// the old text), when its owner or group cannot be given to a new file, when
-// its folder takes no new file or replaces no name (append-only), and when
-// it refuses to be replaced by a rename (a file mounted over its name). Then
-// a copy of the old bytes is kept until Close() (see InPlaceFile), and any
-// failure puts them back. Only a kill while the file is overwritten can leave
-// it part new, part old.
+// something or is not allowed: when it has other names (they would keep the
+// old text), when no new file may take its place (its owner cannot be given
+// to a new file, its folder takes no new file or replaces no name), and when
+// it refuses to be replaced (a file mounted over its name, one that another
+// program holds). Then a copy of the old bytes is kept until Close() (see
+// InPlaceFile), and any failure puts them back. Only a kill while the file is
+// overwritten can leave it part new, part old.
 //
-// A target that names a descriptor of this process (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N) is written as a stream, at the descriptor's position: the
-// file behind it is neither replaced nor cut, and what was written before a
-// failure stays.
+// A stream of the caller's, or a target that names a handle of this process
+// (on Linux /dev/stdout, /dev/fd/N, /proc/self/fd/N), is written as a
+// stream, where it stands: the file behind it is neither replaced nor cut,
+// and what was written before a failure stays.
 //
 // A target that is a symbolic link is written through to the file it names.
 // A target that is no regular file (a folder, a FIFO, a device, a socket),
@@ -64,6 +64,8 @@ class OutputFile {
              NamedStreams streams = NamedStreams::kRefused);
   OutputFile(const std::string& name, std::uint64_t length)
       : OutputFile(name, [length] { return length; }) {}
+  // A stream of the caller's, which stays open.
+  explicit OutputFile(os::Handle stream);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -91,28 +93,27 @@ class OutputFile {
   void Abandon() noexcept;
 
  private:
-  bool CreateReplacement(const os::FileFacts* existing);
+  OutputFile(os::Target target, const std::function<std::uint64_t()>& length, NamedStreams streams);
+  bool CreateReplacement();
   void OpenStream();
   void OpenInPlace(std::uint64_t length);
   void OpenPassingFile();
   void CommitReplacement();
-  bool NameUnnamedReplacement();
-  void CopyReplacementInPlace();
+  void CopyReplacementInPlace(os::Handle text);
   void WriteOut(const char* bytes, std::size_t size);
   void CheckSignals() const;
   [[noreturn]] void Fail(const os::SystemError& error);
 
-  SaveTarget target_;
+  os::Target target_;
   Route route_ = Route::kRefuse;
-  os::Handle folder_;
   bool existed_ = false;
-  bool folderAppendOnly_ = false;
   bool done_ = false;
-  std::string temporary_;  // the replacement's name while it has one
+  os::Replacement replacement_;  // the replace route's new file
+  // What the text is written to: the replacement's file, the target's own,
+  // the stream's, or a passing file for a target written in place.
   os::Handle file_;
   std::unique_ptr<InPlaceFile> inPlace_;
   std::uint64_t written_ = 0;
-  std::uint64_t writebackStarted_ = 0;  // bytes sent on to the disk before Close()
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };

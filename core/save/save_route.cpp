@@ -1,6 +1,6 @@
 #include "core/save/save_route.h"
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 
@@ -16,7 +16,7 @@ RouteChoice ChooseRoute(const TargetFacts& facts) {
     return {Route::kStream, 0};
   }
   if (!facts.exists) {
-    if (!facts.folderTakesNewFiles) return {Route::kRefuse, io_code::kAccessDenied};
+    if (!facts.replaceable) return {Route::kRefuse, io_code::kAccessDenied};
     return {Route::kReplace, 0};
   }
   // A folder, a FIFO or a device is no list to replace, and writing it in
@@ -26,18 +26,16 @@ RouteChoice ChooseRoute(const TargetFacts& facts) {
   // right to write it.
   if (!facts.regular && facts.namedStreams) return {Route::kStream, 0};
   if (!facts.regular || !facts.writable) return {Route::kRefuse, io_code::kAccessDenied};
-  // Other names would keep the old list; a new file would get another owner;
-  // a folder that takes no new name, or keeps every name it has, lets no
-  // new file take the target's.
-  if (facts.links > 1 || !facts.ownerKeepable || !facts.folderTakesNewFiles ||
-      facts.folderAppendOnly) {
-    return {Route::kInPlace, 0};
-  }
+  // Other names would keep the old list; where no new file may take the
+  // target's place (another owner's file, a folder that takes no new name),
+  // only its own file can take the new list.
+  if (facts.links > 1 || !facts.replaceable) return {Route::kInPlace, 0};
   return {Route::kReplace, 0};
 }
 
-bool InPlaceServesRefusedRename(const os::SystemError& renameError) {
-  return renameError.Is(os::Condition::kBusy) || renameError.Is(os::Condition::kNotPermitted);
+bool InPlaceServesRefusedReplace(const os::SystemError& error) {
+  return error.call == os::Call::kReplace &&
+         (error.Is(os::Condition::kBusy) || error.Is(os::Condition::kNotPermitted));
 }
 
 }  // namespace listtrim

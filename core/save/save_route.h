@@ -7,18 +7,18 @@ namespace listtrim {
 // What a save needs to know of its target to choose how to write it. Each
 // fact is found by looking, before a byte is written.
 struct TargetFacts {
-  bool descriptor = false;           // an open descriptor of this process
-  bool descriptorWritable = false;   // ... opened for writing
-  bool descriptorFolder = false;     // ... on a folder
-  bool exists = false;               // a file of that name is there
-  bool regular = false;              // ... and it is a regular file
-  bool writable = false;             // ... that this process may write
-  std::uint64_t links = 0;           // ... known by this many names
-  bool ownerKeepable = false;        // ... whose owner and group a new file can get
-  bool folderTakesNewFiles = false;  // names may be added to the folder
-  bool folderAppendOnly = false;     // names in the folder may not be removed or replaced
-  bool folder = false;               // the file of that name, or the descriptor's, is a folder
-  bool namedStreams = false;         // a FIFO or a device of that name may be written as a stream
+  bool descriptor = false;          // an open handle of this process (a stream)
+  bool descriptorWritable = false;  // ... opened for writing
+  bool descriptorFolder = false;    // ... on a folder
+  bool exists = false;              // a file of that name is there
+  bool regular = false;             // ... and it is a regular file
+  bool writable = false;            // ... that this process may write
+  std::uint64_t links = 0;          // ... known by this many names
+  bool folder = false;              // the file of that name, or the descriptor's, is a folder
+  bool namedStreams = false;        // a FIFO or a device of that name may be written as a stream
+  // A new file may take the name's place: true until the system, asked for
+  // one, says that none may (SystemCalls::makeReplacement).
+  bool replaceable = true;
 };
 
 enum class Route {
@@ -43,8 +43,8 @@ struct RouteChoice {
 RouteChoice ChooseRoute(const TargetFacts& facts);
 
 // Whether writing in place serves a target that refused to be replaced
-// with `renameError`: a file mounted over its name (busy), a folder that
-// lets no name be replaced (not permitted).
-bool InPlaceServesRefusedRename(const os::SystemError& renameError);
+// with `error` (SystemCalls::replace): a file mounted over its name (busy),
+// a folder that lets no name be replaced (not permitted).
+bool InPlaceServesRefusedReplace(const os::SystemError& error);
 
 }  // namespace listtrim

@@ -11,7 +11,7 @@ namespace {
 // Hides again (`hide`) or shows again what `cut` took off each row.
 void Change(CellGrid& liste, const CutRecord& cut, bool hide, StepProgress* progress) {
   const LengthTable& taken = cut.Taken();
-  RemakeHidden(liste, taken.Chunks(), static_cast<std::size_t>(cut.Rows()) + 1, progress,
+  RemakeHidden(liste, taken.Chunks(), static_cast<std::size_t>(cut.Rows()) + kHeaderRows, progress,
                [&](std::size_t chunk, const ChunkRoom& room) {
                  return liste.ChangedPathChunk(chunk, taken.ChunkAt(chunk), hide, room.first,
                                                room.second);

@@ -5,7 +5,7 @@
 
 #include "core/list/cell_grid.h"
 #include "core/list/cut_record.h"
-#include "core/os/progress.h"
+#include "core/steps/step_progress.h"
 
 namespace listtrim {
 

@@ -15,24 +15,12 @@ bool IsControl(unsigned char byte) {
          byte != kEndOfInput;
 }
 
-// The bytes a load reads of `head`: up to an end-of-input byte where a line
-// begins.
-std::string_view ReadPart(std::string_view head) {
-  std::size_t begin = 0;
-  while (begin < head.size()) {
-    if (head[begin] == kEndOfInput) return head.substr(0, begin);
-    const std::size_t end = head.find(kLineFeed, begin);
-    if (end == std::string_view::npos) break;
-    begin = end + 1;
-  }
-  return head;
-}
-
 }  // namespace
 
 ListLook LookOfList(std::string_view head) {
   head = head.substr(0, kLookBytes);
-  const std::string_view read = ReadPart(head);
+  // The bytes a load reads of it.
+  const std::string_view read = head.substr(0, TextEnd(head));
   if (read.empty()) return ListLook::kEmpty;
 
   // One control byte in sixteen is more than any list has; most binary files
@@ -48,9 +36,8 @@ ListLook LookOfList(std::string_view head) {
 
   // The first lines, the last of them maybe cut off by the head's end.
   std::size_t end = 0;
-  for (int line = 0; line < kLookLines && end != std::string_view::npos; ++line) {
-    end = read.find(kLineFeed, end);
-    if (end != std::string_view::npos) ++end;
+  for (int line = 0; line < kLookLines && end < read.size(); ++line) {
+    end = std::min(LineEnd(read, end) + 1, read.size());
   }
   const std::string_view lines = read.substr(0, end);
   if (lines.find(kListSeparator) != std::string_view::npos) return ListLook::kList;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/list/saved_line_writers.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"
@@ -146,9 +147,9 @@ void LoadText(CellGrid& liste, ByteSource& file, StepProgress* progress, int row
     progress->Rows(static_cast<std::uint64_t>(rows.begun), static_cast<std::uint64_t>(rows.begun));
     progress->Report(file.SizeDone(reader.BytesRead()), file.Size());
   }
-  liste.SetFixedRows(1);
-  liste.SetColWidth(6, 50);
-  liste.SetColWidth(kPathColumn, 400);
+  liste.SetFixedRows(kHeaderRows);
+  liste.SetColWidth(kNarrowColumn, kNarrowColumnWidth);
+  liste.SetColWidth(kPathColumn, kPathColumnWidth);
 }
 
 }  // namespace
@@ -177,15 +178,15 @@ void CutPathColumn(CellGrid& liste, StepProgress* progress, CutRecord* taken) {
   constexpr std::size_t kRows = LengthTable::kChunkRows;
   const std::size_t chunks = (static_cast<std::size_t>(rows) + kRows - 1) / kRows;
   std::vector<LengthTable::Chunk> lost(taken ? chunks : 0);
-  // Row 0, the header, is never cut.
+  // The header is never cut.
   RemakeHidden(liste, chunks, static_cast<std::size_t>(rows), progress,
                [&](std::size_t chunk, const ChunkRoom& room) {
                  LengthTable::Chunk hidden =
-                     liste.CutPathChunk(chunk, 1, rows, room.first, room.second);
+                     liste.CutPathChunk(chunk, kHeaderRows, rows, room.first, room.second);
                  if (taken) lost[chunk] = LengthTable::Chunk::Pack(room.second);
                  return hidden;
                });
-  if (taken) *taken = CutRecord(LengthTable(std::move(lost)), rows - 1);
+  if (taken) *taken = CutRecord(LengthTable(std::move(lost)), rows - kHeaderRows);
 }
 
 void SaveList(const CellGrid& liste, const std::string& fileName, StepProgress* progress) {

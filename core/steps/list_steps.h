@@ -3,11 +3,13 @@
 #include <limits>
 #include <string>
 
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
 #include "core/list/cut_record.h"
 #include "core/list/list_rules.h"
-#include "core/os/progress.h"
 #include "core/read/text_file.h"
+#include "core/steps/step_progress.h"
 
 namespace listtrim {
 
@@ -24,11 +26,7 @@ namespace listtrim {
 // kShownColumns); the others can never be seen, so their cells are left
 // empty instead of holding bytes nobody reads. Texts stored in columns from
 // kListFields on stay as they were.
-//
-// The window's grid as a fresh window has it: kShownColumns columns, 120
-// pixels wide, rows 18 high.
-inline constexpr int kDefaultColWidth = 120;
-inline constexpr int kDefaultRowHeight = 18;
+
 // The most lines a list may have: the grid counts its rows in an int.
 inline constexpr int kMaxListRows = std::numeric_limits<int>::max();
 // The failure of a load of more lines than that.

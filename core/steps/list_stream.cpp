@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/failure/failure.h"
 #include "core/list/cell_grid.h"
 #include "core/list/field_splitter.h"
 #include "core/list/list_rules.h"
-#include "core/os/progress.h"
+#include "core/list/saved_line_writers.h"
 #include "core/os/save_signals.h"
 #include "core/read/block_reader.h"
 #include "core/read/gzip_source.h"
@@ -46,6 +47,7 @@ constexpr std::size_t kKeptText = std::size_t{8} << 20;
 // load stores them, the path cut unless the line is the header.
 void CutAndJoin(StreamJob& job, int cuts) {
   static_assert(kPathColumn == kShownColumns - 1, "the cut shortens the last field joined");
+  static_assert(kHeaderRows == 1, "the header is the first line of the first block");
   std::array<std::size_t, kShownColumns> ends{};
   std::vector<char> fields;
   std::size_t used = 0;
@@ -66,7 +68,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
     char* const split = longLine ? to + kShownColumns - 1 : fields.data();
     SplitFields(line, kListSeparator, ends, split);
     const std::size_t pathBegin = ends[kPathColumn - 1];
-    if (!(job.header && job.rows == 0)) {
+    if (!job.header || job.rows >= static_cast<std::size_t>(kHeaderRows)) {
       const std::string_view path(split + pathBegin, ends[kPathColumn] - pathBegin);
       ends[kPathColumn] = pathBegin + CutLength(path, cuts);
     }
@@ -80,7 +82,7 @@ void CutAndJoin(StreamJob& job, int cuts) {
 // LF but its last byte, as the load takes LFs for line ends.
 std::size_t EndOfRows(std::string_view text, std::size_t rows) {
   std::size_t at = 0;
-  for (std::size_t r = 0; r < rows; ++r) at = text.find(kLineFeed, at) + 1;
+  for (std::size_t r = 0; r < rows; ++r) at = LineEnd(text, at) + 1;
   return at;
 }
 
@@ -89,10 +91,18 @@ std::size_t EndOfRows(std::string_view text, std::size_t rows) {
 // and takes nothing more.
 class StreamOutput {
  public:
-  explicit StreamOutput(const std::string& name) {
+  // The streamed text has no length before its end.
+  explicit StreamOutput(const std::string& name)
+      : StreamOutput(
+            [&] { return std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten); }) {}
+  explicit StreamOutput(os::Handle stream)
+      : StreamOutput([&] { return std::make_unique<OutputFile>(stream); }) {}
+
+ private:
+  template <typename Open>
+  explicit StreamOutput(Open open) {
     try {
-      // The streamed text has no length before its end.
-      file_ = std::make_unique<OutputFile>(name, nullptr, NamedStreams::kWritten);
+      file_ = open();
     } catch (const StepCancelled&) {
       throw;
     } catch (...) {
@@ -100,6 +110,7 @@ class StreamOutput {
     }
   }
 
+ public:
   void Write(std::string_view text) {
     if (!file_ || text.empty()) return;
     try {
@@ -151,7 +162,7 @@ class StreamOutput {
 };
 
 // Passes the saved lines on to the target in order, as the load would store
-// their rows: at most `limit` of them, the first held back until a second
+// their rows: at most `limit` of them, the header's held back until another
 // shows that the list has a row under its header.
 class RowWriter {
  public:
@@ -165,8 +176,8 @@ class RowWriter {
       rows = limit_ - stored_;
       text = text.substr(0, EndOfRows(text, static_cast<std::size_t>(rows)));
     }
-    if (stored_ == 0 && rows == 1) {
-      held_.assign(text);
+    if (stored_ + rows <= static_cast<std::uint64_t>(kHeaderRows)) {
+      held_.append(text);
     } else if (rows > 0) {
       out_.Write(held_);
       held_.clear();
@@ -243,16 +254,16 @@ void StreamRows(ByteSource& file, int cuts, std::uint64_t limit, StreamOutput& o
   if (rows.Stored() == 0) {
     const std::string empty = EmptySavedLine();
     for (int r = 0; r < grid.RowCount(); ++r) out.Write(empty);
-  } else if (rows.Stored() == 1) {
-    grid.SetRowCount(1);
-    grid.SetFixedRows(1);
+  } else if (rows.Stored() <= static_cast<std::uint64_t>(kHeaderRows)) {
+    grid.SetRowCount(static_cast<int>(rows.Stored()));
+    grid.SetFixedRows(kHeaderRows);
   }
 }
 
-// Streams the list.
+// Streams the list to `output`, a name or a stream.
 // `failed` says what the run is at: a failure concerns that file.
-void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-            FailedFile& failed) {
+template <typename Output>
+void Stream(ByteSource& file, const Output& output, int cuts, int rowLimit, FailedFile& failed) {
   // Made first and so gone last: a signal ends the program only once the
   // target is cleaned up.
   const SaveSignalGuard signals;
@@ -272,10 +283,8 @@ void Stream(ByteSource& file, const std::string& output, int cuts, int rowLimit,
   out.Close();
 }
 
-}  // namespace
-
-void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit,
-                FailedFile* failed) {
+template <typename Output>
+void StreamTo(ByteSource& file, const Output& output, int cuts, int rowLimit, FailedFile* failed) {
   FailedFile at = FailedFile::kOutput;
   try {
     Stream(file, output, cuts, rowLimit, at);
@@ -287,6 +296,17 @@ void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLi
     throw;
   }
   if (failed) *failed = FailedFile::kNeither;
+}
+
+}  // namespace
+
+void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit,
+                FailedFile* failed) {
+  StreamTo(file, output, cuts, rowLimit, failed);
+}
+
+void StreamList(ByteSource& file, os::Handle output, int cuts, int rowLimit, FailedFile* failed) {
+  StreamTo(file, output, cuts, rowLimit, failed);
 }
 
 }  // namespace listtrim

@@ -23,10 +23,11 @@ namespace listtrim {
 // and keeps its bytes on any failure, stop or noted signal (see OutputFile).
 // A noted signal ends the program at once, the target left as it was, also
 // while a helper thread works on a long line (EndBySaveSignal).
-// A stream target (a descriptor's name) gets the rows as they come, so on a
-// failed load it holds the lines of the rows read whole before the failing
-// one; none while fewer than two are, as the first line is held back until a
-// second shows that the list has a row under its header.
+// A stream target (the caller's stream, or a name that stands for a handle)
+// gets the rows as they come, so on a failed load it holds the lines of the
+// rows read whole before the failing one; none while fewer than two are, as
+// the header is held back until another line shows that the list has a row
+// under it.
 //
 // A target that can only be written in place gets the text in a new file
 // first, which is then copied into it (see OutputFile), so that memory stays
@@ -46,6 +47,10 @@ enum class FailedFile : std::uint8_t { kNeither, kInput, kOutput };
 inline constexpr const char* kSameFileText = "Eingabe und Ausgabe sind dieselbe Datei";
 
 void StreamList(ByteSource& file, const std::string& output, int cuts, int rowLimit = kMaxListRows,
+                FailedFile* failed = nullptr);
+// The same to a stream of the caller's (the standard output), written where
+// it stands, which stays open.
+void StreamList(ByteSource& file, os::Handle output, int cuts, int rowLimit = kMaxListRows,
                 FailedFile* failed = nullptr);
 
 }  // namespace listtrim

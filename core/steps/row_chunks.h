@@ -6,7 +6,7 @@
 
 #include "core/list/cell_grid.h"
 #include "core/list/length_table.h"
-#include "core/os/progress.h"
+#include "core/steps/step_progress.h"
 
 namespace listtrim {
 

@@ -31,6 +31,7 @@
 #include "tests/support/gzip_text.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
 
@@ -149,11 +150,12 @@ TEST_F(MainFormTest, StartsAsDesigned) {
   EXPECT_EQ(form.Save->Filter(), QStringLiteral("csv-Dateien|*.csv"));
   EXPECT_EQ(form.Save->FileName(), QString());
 
-  EXPECT_EQ(Shown(), std::vector<QStringList>(5, QStringList(8, QString())));
+  const reference::GridShape& grid = reference::kWindowGrid;
+  EXPECT_EQ(Shown(), std::vector<QStringList>(5, QStringList(grid.columns, QString())));
   EXPECT_TRUE(form.liste->horizontalHeader()->isVisible());
-  EXPECT_EQ(ColumnWidths(), std::vector<int>(8, 120));
-  EXPECT_EQ(form.liste->rowHeight(0), 18);
-  EXPECT_EQ(form.liste->horizontalHeader()->height(), 18);
+  EXPECT_EQ(ColumnWidths(), std::vector<int>(grid.columns, grid.colWidth));
+  EXPECT_EQ(form.liste->rowHeight(0), grid.rowHeight);
+  EXPECT_EQ(form.liste->horizontalHeader()->height(), grid.rowHeight);
 }
 
 // Run on a full-HD screen with the other tests, and on a small one by a test
@@ -233,8 +235,12 @@ TEST_F(MainFormTest, ButtonOneLoadsTheListUnderItsHeader) {
                          {"Schmidt; Sohn", "Bernd", "Bonn", "53111", "", "", "8", "/home/bernd/y"},
                      }));
   EXPECT_TRUE(form.liste->horizontalHeader()->isVisible());
-  EXPECT_EQ(ColumnWidths(), (std::vector<int>{120, 120, 120, 120, 120, 120, 50, 400}));
-  EXPECT_EQ(form.liste->rowHeight(1), 18);
+  // The window's widths, but for the two columns the load widens.
+  std::vector<int> widths(reference::kWindowGrid.columns, reference::kWindowGrid.colWidth);
+  widths[6] = 50;
+  widths[7] = 400;
+  EXPECT_EQ(ColumnWidths(), widths);
+  EXPECT_EQ(form.liste->rowHeight(1), reference::kWindowGrid.rowHeight);
 }
 
 TEST_F(MainFormTest, MissingFileIsReportedAndTheGridKeepsItsList) {
@@ -259,7 +265,8 @@ TEST_F(MainFormTest, OneLineFileIsReportedAndShownAsAnOrdinaryRow) {
                          QStringList(8, QString()),
                          {"Name", "Vorname", "", "", "", "", "", ""},
                      }));
-  EXPECT_EQ(ColumnWidths(), std::vector<int>(8, 120));
+  EXPECT_EQ(ColumnWidths(),
+            std::vector<int>(reference::kWindowGrid.columns, reference::kWindowGrid.colWidth));
 }
 
 TEST_F(MainFormTest, ButtonTwoCutsOnePathSegmentPerClick) {
@@ -522,6 +529,13 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
            QFileInfo(folder.path()).fileName().toStdU16String() +
            u": nicht geladen, Liste unverändert",
        true, "Dateizugriff verweigert."},
+      // A path that ends where a name would begin names no file to show.
+      {"folder with its separator", load(folder.path() + u'/'),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — : nicht geladen, Liste unverändert", true,
+       "Dateizugriff verweigert."},
+      {"empty path", load(QString()),
+       u"user.csv · 3 Zeilen · 2 × gekürzt — : nicht geladen, Liste unverändert", true,
+       "Ungültiger Dateiname."},
       {"empty file", load(file("leer.csv", "")),
        u"user.csv · 3 Zeilen · 2 × gekürzt — leer.csv: Datei ist leer, Liste unverändert", true,
        nullptr},

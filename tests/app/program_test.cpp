@@ -93,6 +93,18 @@ TEST(ProgramTest, HelpToAFullDiskFails) {
   EXPECT_EQ(RunProgram(kProgram, {"--help"}, kNoDisplay, "/dev/full").status, 1);
 }
 
+// An entry with no window program beside it nor where it would be installed
+// says which one is missing, and fails.
+TEST(ProgramTest, AnEntryWithoutTheWindowProgramSaysSo) {
+  const TempFolder folder;
+  const std::string entry = folder / "listtrim";
+  std::filesystem::copy_file(kProgram, entry);
+  const ProgramResult result = RunProgram(entry, {"--version"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "listtrim: Das Programm des Fensters fehlt (listtrim-window).\n");
+}
+
 // --- a wrong command line ----------------------------------------------------
 
 struct UsageCase {

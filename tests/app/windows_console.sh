@@ -32,6 +32,7 @@ printf 'Kopf;a;b;c;d;e;f;Pfad\n1;a;b;c;d;e;f;/x/\032y/z\r2;a\032;b;c;d;e;f;/p/q\
   > roh.csv
 cp liste.csv "Liste für Köln.csv"
 gzip -c liste.csv > liste.csv.gz
+mkdir ordner
 
 # Runs the Windows program; its status in $status.
 windows() {
@@ -83,6 +84,8 @@ while IFS='|' read -r name arguments; do
   }
 done <<'CASES'
 missing input|--batch fehlt.csv aus.csv
+folder as input|--batch ordner aus.csv
+folder as output|--batch liste.csv ordner
 usage error|--batch liste.csv
 bad count|--batch --cuts x liste.csv aus.csv
 version|--version

@@ -50,14 +50,23 @@ user_profile=$(unix_path "$(variable USERPROFILE)")
 machine_folders=("$(unix_path 'C:\Program Files')" "$(unix_path 'C:\Program Files (x86)')"
                  "$(unix_path 'C:\ProgramData')")
 
+# A key as reg exports it, in UTF-8, without the metrics that wine keeps
+# under Software\Wine\Temporary System Parameters whenever a window asks for
+# them: those come and go with wine's own processes, not with an install.
+export_key() {
+  "$wine" reg export "$1" "$(windows_path "$work")\\$2.utf16" /y > /dev/null
+  iconv -f UTF-16 -t UTF-8 "$work/$2.utf16" |
+    awk '/^\[/ { skip = index($0, "\\Software\\Wine\\Temporary System Parameters") > 0 }
+         !skip' > "$work/$2"
+  rm -f "$work/$2.utf16"
+}
 # The registry and the folders an installation may touch: the user's part
 # and the computer's. The user's Temp is left out: the uninstaller runs from
 # a copy of itself there, which it cannot remove, on Windows as here.
 snapshot() {
-  "$wine" reg export HKCU "$(windows_path "$work")\\$1-user.reg" /y > /dev/null
-  "$wine" reg export 'HKLM\Software' "$(windows_path "$work")\\$1-machine.reg" /y > /dev/null
-  "$wine" reg export "$machine_environment" "$(windows_path "$work")\\$1-machine-environment.reg" \
-    /y > /dev/null
+  export_key HKCU "$1-user.reg"
+  export_key 'HKLM\Software' "$1-machine.reg"
+  export_key "$machine_environment" "$1-machine-environment.reg"
   find "$user_profile" -path "$user_profile/Temp" -prune -o -print | sort > "$work/$1-user.files"
   find "${machine_folders[@]}" -print | sort > "$work/$1-machine.files"
 }
@@ -72,10 +81,7 @@ same() {
 differences() {
   local file
   for file in "$work/$1-"*.files; do diff "$file" "$work/$2-${file#"$work/$1-"}" >&2 || true; done
-  for file in "$work/$1-"*.reg; do
-    diff <(iconv -f UTF-16 -t UTF-8 "$file") \
-         <(iconv -f UTF-16 -t UTF-8 "$work/$2-${file#"$work/$1-"}") >&2 || true
-  done
+  for file in "$work/$1-"*.reg; do diff "$file" "$work/$2-${file#"$work/$1-"}" >&2 || true; done
 }
 
 cp "$setup" "$work/setup.exe"
@@ -120,6 +126,13 @@ while IFS='|' read -r -u 3 name mode folder user_path path_after; do
   if [ "$mode" = all ]; then
     arguments+=(/ALLUSERS)
     root=HKLM environment=$machine_environment other=user
+    # The computer's list of installed programs is there before, as on every
+    # Windows, though maybe empty, as a new wine prefix has it: it stays, where
+    # the user's is made and taken away again. (Made through a key below it:
+    # reg add gives a key it makes a value.)
+    uninstall_list='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+    "$wine" reg add "$uninstall_list\\listtrim-test" /f > /dev/null
+    "$wine" reg delete "$uninstall_list\\listtrim-test" /f > /dev/null
     menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
     default='C:\Program Files\listtrim'
   else

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/failure/failure.h"
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(CentralCatchTest, StepStoppedByTheUserShowsNoBox) {
 }
 
 TEST_F(CentralCatchTest, ShowsGridFailuresWithTheirGermanText) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   Application->CallHandler([&] { grid.SetFixedRows(grid.RowCount()); });
 
   EXPECT_EQ(shown_,

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "platform/application.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/windows_display.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -30,7 +31,7 @@ class ClipboardTextTest : public testing::TestWithParam<Block> {
     grid.SetCell(2, 2, "x");
     grid.SetCell(9, 1, "versteckt");
   }
-  CellGrid grid{8, 120, 18};
+  CellGrid grid = reference::WindowGrid();
 };
 
 TEST_P(ClipboardTextTest, TabsBetweenCellsAndLineFeedsBetweenRows) {
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Block>& param) { return std::string(param.param.name); });
 
 TEST(ClipboardTextLongCellTest, CopiesAllOfACellFarBeyondWhatIsDrawn) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   std::string utf8 = "Anfang ";
   while (utf8.size() < 100'000) utf8 += "\xe2\x82\xac";  // euro signs
   grid.SetCell(0, 0, utf8);

@@ -9,6 +9,7 @@
 #include "core/steps/cell_search.h"
 #include "platform/find_query.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -107,7 +108,7 @@ TEST(DisplayText, TheFindFindsTheTextTheScreenShows) {
   };
   for (const std::string_view edge : edges) {
     const std::string cell = "a" + std::string(edge) + "b";
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     grid.SetCell(3, 1, cell);
     const QString shown = DisplayText(cell);
     EXPECT_EQ(FindCell(grid, FindQuery(shown, true), 1, 8, std::nullopt), (CellPlace{3, 1}))

@@ -1,5 +1,3 @@
-#include "platform/file_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +5,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "platform/file_dialog_request.h"
+#include "platform/file_place.h"
 #include "tests/support/qt_files.h"
 #include "tests/support/qt_printers.h"
 
@@ -62,6 +62,7 @@ TEST(FileDialogNamesTest, BareNamesNameNoFolder) {
   EXPECT_EQ(FolderOf(QString()), QString());
   EXPECT_EQ(FolderOf(QStringLiteral("daten/user.csv")),
             QDir::current().absoluteFilePath(QStringLiteral("daten")));
+  EXPECT_EQ(FolderOf(QStringLiteral("./user.csv")), QDir::current().absolutePath());
 #ifdef _WIN32
   EXPECT_EQ(FolderOf(QStringLiteral("C:\\Daten\\user.csv")), QStringLiteral("C:/Daten"));
 #else

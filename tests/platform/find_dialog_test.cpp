@@ -11,6 +11,7 @@
 #include "platform/display_text.h"
 #include "platform/find_query.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 
@@ -58,7 +59,7 @@ class FindDialogTest : public testing::Test {
   }
 
   QWidget window;
-  TStringGrid liste{8, 120, 18, &window};
+  TStringGrid liste = reference::WindowGrid<TStringGrid>(&window);
   TFindDialog find{&liste, &window};
 };
 
@@ -157,7 +158,7 @@ TEST(FindQueryTest, MatchesWhereTheShownTextContainsIt) {
                                QStringLiteral("ß"), QStringLiteral("€a"), QStringLiteral("AÄ"),
                                QStringLiteral("ÿ"), QStringLiteral("Ÿ"),  QStringLiteral("e€")};
   for (int round = 0; round < 2000; ++round) {
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     grid.SetRowCount(2);
     std::string cell;
     for (std::size_t n = random() % 6; n > 0; --n) cell += pieces[random() % pieces.size()];

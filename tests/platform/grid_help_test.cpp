@@ -14,6 +14,7 @@
 #include "platform/display_text.h"
 #include "platform/string_grid.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -37,7 +38,7 @@ class GridHelpTest : public testing::Test {
     return liste.visualRect(liste.model()->index(row, col)).center();
   }
 
-  TStringGrid liste{8, 120, 18};
+  TStringGrid liste = reference::WindowGrid<TStringGrid>();
 };
 
 TEST_F(GridHelpTest, TooltipShowsTheWholeTextOfACutOffCellOnly) {

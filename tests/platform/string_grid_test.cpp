@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/qt_printers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -39,7 +40,7 @@ QString Header(const QAbstractItemModel& model, int col) {
 
 class StringGridTest : public testing::Test {
  protected:
-  TStringGrid liste{8, 120, 18};
+  TStringGrid liste = reference::WindowGrid<TStringGrid>();
   CellGrid& cells = liste.Cells();
   const QAbstractItemModel& model = *liste.model();
 };
@@ -49,14 +50,16 @@ TEST_F(StringGridTest, StartsWithFourEmptyRowsUnderAnEmptyHeader) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
 
   EXPECT_EQ(model.rowCount(), 4);
-  EXPECT_EQ(model.columnCount(), 8);
+  EXPECT_EQ(model.columnCount(), reference::kWindowGrid.columns);
   EXPECT_TRUE(liste.horizontalHeader()->isVisible());
   EXPECT_FALSE(liste.verticalHeader()->isVisible());
   EXPECT_EQ(Header(model, 0), QString());
   EXPECT_EQ(Shown(model, 3, 7), QString());
-  EXPECT_EQ(liste.horizontalHeader()->height(), 18);
-  EXPECT_EQ(liste.rowHeight(0), 18);
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(liste.columnWidth(c), 120) << c;
+  EXPECT_EQ(liste.horizontalHeader()->height(), reference::kWindowGrid.rowHeight);
+  EXPECT_EQ(liste.rowHeight(0), reference::kWindowGrid.rowHeight);
+  for (int c = 0; c < reference::kWindowGrid.columns; ++c) {
+    EXPECT_EQ(liste.columnWidth(c), reference::kWindowGrid.colWidth) << c;
+  }
 }
 
 TEST_F(StringGridTest, FixedRowIsTheHeaderAndWithoutOneTheBodyHoldsEveryRow) {
@@ -104,10 +107,10 @@ TEST_F(StringGridTest, ColumnWidthsAndRowHeightSurviveARefresh) {
   Fill(cells, 10);  // a new row count: the view is reset
   liste.Refresh();
 
-  for (int c = 0; c < 6; ++c) EXPECT_EQ(liste.columnWidth(c), 120) << c;
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(liste.columnWidth(c), reference::kWindowGrid.colWidth) << c;
   EXPECT_EQ(liste.columnWidth(6), 50);
   EXPECT_EQ(liste.columnWidth(7), 400);
-  EXPECT_EQ(liste.rowHeight(8), 18);
+  EXPECT_EQ(liste.rowHeight(8), reference::kWindowGrid.rowHeight);
 }
 
 TEST_F(StringGridTest, CellsCanBeSelectedButNotEdited) {

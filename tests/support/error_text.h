@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 
 namespace listtrim::testing_support {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/read/text_file.h"
 
 namespace listtrim::testing_support {

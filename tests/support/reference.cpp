@@ -85,6 +85,31 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+std::string Cut(std::string_view path) {
+  std::size_t slash = path.size();
+  while (slash > 0 && path[slash - 1] != '/') --slash;
+  return std::string(path.substr(0, slash > 0 ? slash - 1 : 0));
+}
+
+std::string SavedLine(std::span<const std::string> cells) {
+  std::string line;
+  for (std::size_t c = 0; c < kShown; ++c) {
+    if (c < cells.size()) line += cells[c];
+    line += c + 1 < kShown ? ";" : "\r\n";
+  }
+  return line;
+}
+
+std::string SavedText(const CellGrid& liste) {
+  std::string text;
+  std::vector<std::string> cells(kShown);
+  for (int r = 0; r < liste.RowCount(); ++r) {
+    for (std::size_t c = 0; c < kShown; ++c) cells[c] = liste.Cell(static_cast<int>(c), r);
+    text += SavedLine(cells);
+  }
+  return text;
+}
+
 void LoadList(CellGrid& liste, ByteSource& file) {
   TextReader reader(file);
   std::array<std::string_view, kFields> fields;

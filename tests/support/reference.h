@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ inline constexpr char kQuote = '"';
 inline constexpr char kEndOfInput = 26;
 inline constexpr std::size_t kFields = 42;
 inline constexpr char kSeparator = ';';
+inline constexpr std::size_t kShown = 8;
 
 // Cuts the next field off the front of `line` into `field` by the field
 // rule; `line` keeps what follows. `field` views the bytes `line` viewed.
@@ -59,10 +61,37 @@ class TextReader {
 // The lines of a whole text, as a TextReader gives them.
 std::vector<std::string> Lines(std::string_view text);
 
+// What one cut leaves of a path: everything before its last slash; nothing
+// where it has none.
+std::string Cut(std::string_view path);
+
+// The saved line of a row whose shown cells are `cells`, the first kShown of
+// them (empty ones where there are fewer): each as it stands, a ';' after
+// each but the last, which CR LF follows.
+std::string SavedLine(std::span<const std::string> cells);
+// The saved lines of every row of a grid, its shown cells as they read.
+std::string SavedText(const CellGrid& liste);
+
 // Step "1" as the window does it: every line into a row, kFields TakeField
 // calls per line, each row stored whole; the header fixed, the path columns
 // widened. Failures go out as they come, leaving the grid as
 // far as it got.
 void LoadList(CellGrid& liste, ByteSource& file);
+
+// The window's grid as a fresh window has it: 8 columns, each 120 pixels
+// wide, and rows 18 pixels high.
+struct GridShape {
+  int columns;
+  int colWidth;
+  int rowHeight;
+};
+inline constexpr GridShape kWindowGrid{8, 120, 18};
+
+// A fresh grid of that shape: a CellGrid, or the `Grid` named (a
+// TStringGrid, given its parent where it has one).
+template <class Grid = CellGrid, class... Parent>
+Grid WindowGrid(Parent*... parent) {
+  return Grid(kWindowGrid.columns, kWindowGrid.colWidth, kWindowGrid.rowHeight, parent...);
+}
 
 }  // namespace listtrim::reference

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_source.h"
@@ -129,6 +130,23 @@ TEST(TextReader, ReadsNothingPastACtrlZThatEndedTheInput) {
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_LE(source.Offset(), 3 + piece - 1) << "reads of " << piece;
   }
+}
+
+TEST(Cut, DropsTheLastSlashAndWhatFollows) {
+  const std::pair<const char*, const char*> table[] = {
+      {"a/b/c", "a/b"}, {"a/b", "a"}, {"a", ""},       {"a/b/", "a/b"},
+      {"/x", ""},       {"", ""},     {"a\\b\\c", ""},
+  };
+  for (const auto& [path, left] : table) EXPECT_EQ(Cut(path), left) << path;
+}
+
+TEST(SavedLine, JoinsTheShownCellsAsTheyStand) {
+  EXPECT_EQ(SavedLine({}), ";;;;;;;\r\n");
+  const std::vector<std::string> cells = {"a", "b;c", "\"d\"", "", "", "", "", "/x/y", "unseen"};
+  EXPECT_EQ(SavedLine(cells), "a;b;c;\"d\";;;;;/x/y\r\n");
+  CellGrid liste = reference::WindowGrid();
+  liste.SetCell(7, 1, "p");
+  EXPECT_EQ(SavedText(liste), ";;;;;;;\r\n;;;;;;;p\r\n;;;;;;;\r\n;;;;;;;\r\n;;;;;;;\r\n");
 }
 
 }  // namespace

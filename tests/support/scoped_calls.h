@@ -5,8 +5,9 @@
 namespace listtrim::testing_support {
 
 // Other calls in the system's table while it lives: a test puts in the ones
-// it needs, by name (calls->fsync = ...), and when it goes every one of the
-// system's own calls is back, whichever were changed.
+// it needs, by name (calls->sync = ...), and when it goes every one of the
+// system's own calls is back, whichever were changed. The Linux side's own
+// calls below the table have a scope of their own (scoped_posix_calls.h).
 class ScopedCalls {
  public:
   ScopedCalls() = default;

@@ -7,6 +7,7 @@
 #include "core/list/cell_grid.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
+#include "tests/support/reference.h"
 
 namespace listtrim::testing_support {
 
@@ -17,7 +18,7 @@ namespace listtrim::testing_support {
 inline std::string ThroughGrid(ByteSource& source, const std::string& target, int cuts,
                                int rowLimit = kMaxListRows) {
   return ErrorText([&] {
-    CellGrid liste(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+    CellGrid liste = reference::WindowGrid();
     LoadList(liste, source, nullptr, rowLimit);
     for (int i = 0; i < cuts; ++i) {
       std::vector<std::string> before;

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/list/list_rules.h"
-#include "core/os/errors.h"
+#include "core/list/saved_line_writers.h"
 #include "tests/support/error_text.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kTooManyFixedRows =
 using testing_support::ErrorText;
 
 TEST(CellGrid, StartsWithFiveRowsOneFixedAndDefaultWidths) {
-  const CellGrid grid(8, 120, 18);
+  const CellGrid grid = reference::WindowGrid();
   EXPECT_EQ(grid.RowCount(), 5);
   EXPECT_EQ(grid.FixedRows(), 1);
   EXPECT_EQ(grid.ColCount(), 8);
@@ -48,7 +49,7 @@ TEST(CellGrid, RowCountRules) {
       {1, 0, 0, 1, 0},   // one row stays one row
   };
   for (const RowCountCase& c : table) {
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     grid.SetRowCount(c.rows);
     if (c.fixed != grid.FixedRows()) grid.SetFixedRows(c.fixed);
     grid.SetRowCount(c.written);
@@ -58,7 +59,7 @@ TEST(CellGrid, RowCountRules) {
 }
 
 TEST(CellGrid, FixedRowsRules) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   EXPECT_THROW(grid.SetFixedRows(5), EInvalidGridOperation);
   EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(-1); }), kIndexOutOfRange);
   EXPECT_EQ(ErrorText([&] { grid.SetFixedRows(5); }), kTooManyFixedRows);
@@ -71,7 +72,7 @@ TEST(CellGrid, FixedRowsRules) {
 }
 
 TEST(CellGrid, ColWidthsRules) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetColWidth(7, 400);
   EXPECT_EQ(grid.ColWidth(7), 400);
   EXPECT_EQ(grid.ColWidth(6), 120);
@@ -80,7 +81,7 @@ TEST(CellGrid, ColWidthsRules) {
 }
 
 TEST(CellGrid, KeepsTextsBeyondTheCountsAcrossRowCountChanges) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetCell(41, 3, "hidden column");
   grid.SetCell(2, 70, "hidden row");
   grid.SetRowCount(1);
@@ -91,7 +92,7 @@ TEST(CellGrid, KeepsTextsBeyondTheCountsAcrossRowCountChanges) {
 }
 
 TEST(CellGrid, SetRowLeavesLaterColumnsAsTheyWere) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetCell(9, 1, "nine");
   const std::string_view fields[] = {"a", "", "c"};
   grid.SetRow(1, fields);
@@ -106,7 +107,7 @@ TEST(CellGrid, SetRowLeavesLaterColumnsAsTheyWere) {
 }
 
 TEST(CellGrid, WritesTextsViewedFromTheGridItself) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   const std::string_view fields[] = {"zero", "one/two/three", "x", "a much longer text"};
   grid.SetRow(0, fields);
   grid.SetCell(1, 0, grid.Cell(1, 0).substr(0, 7));  // shrink in place to a prefix
@@ -134,11 +135,9 @@ void ExpectRecordReadsAsCells(const CellGrid& grid, int row) {
       ASSERT_EQ(read, grid.Cell(static_cast<int>(c), row)) << row << ", " << c;
     }
   }
-  std::string saved;
-  for (int c = 0; c < kShownColumns; ++c) {
-    saved += grid.Cell(c, row);
-    saved += c + 1 < kShownColumns ? ";" : "\r\n";
-  }
+  std::vector<std::string> cells(kShownColumns);
+  for (int c = 0; c < kShownColumns; ++c) cells[c] = grid.Cell(c, row);
+  const std::string saved = reference::SavedLine(cells);
   const std::size_t length = SavedLineLength(ends.empty() ? 0 : ends.back());
   std::vector<char> out(length + 16, '\x7f');
   ASSERT_EQ(WriteSavedLine(record.Bytes(), ends, out.data()), length) << row;
@@ -149,7 +148,7 @@ void ExpectRecordReadsAsCells(const CellGrid& grid, int row) {
 // Any mix of writes reads back like a plain map of cells, also when texts
 // outgrow the record's number width and old records are compacted away.
 TEST(CellGrid, BehavesLikeAMapOfCellsUnderRandomWrites) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   std::map<std::pair<int, int>, std::string> expected;
   std::mt19937 random(20261214);
   const auto text = [&](std::size_t length) {

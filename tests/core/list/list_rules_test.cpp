@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/list/saved_line_writers.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -40,6 +44,34 @@ TEST(ListRules, CutsDropTheLastSlashAndWhatFollows) {
   }
 }
 
+struct TextEndCase {
+  std::string_view bytes;
+  std::size_t from;
+  std::size_t end;
+};
+
+// A 26 ends the text only where a line begins, also where the bytes before
+// `from` were looked at before.
+TEST(ListRules, TheTextEndsAtA26WhereALineBegins) {
+  using namespace std::string_view_literals;
+  const TextEndCase table[] = {
+      {""sv, 0, 0},
+      {"\x1a"sv, 0, 0},
+      {"a;b\x1a"sv, 0, 4},
+      {"a;b\n\x1a\n"sv, 0, 4},
+      {"a;b\r\n\x1a"
+       "c"sv,
+       0, 5},
+      {"a;b\r\x1a\n"sv, 0, 6},
+      {"a\x1a\n\x1a"sv, 0, 3},
+      {"a\n\x1a"sv, 2, 2},
+      {"ab\x1a"sv, 2, 3},
+  };
+  for (const TextEndCase& c : table) {
+    EXPECT_EQ(TextEnd(c.bytes, c.from), c.end) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 // Fields of every length a short-field copy treats apart (none, 1 to 3, 4
 // to 7, 8 to 15, 16 to 64, longer), each byte its own, one after another:
 // the saved line holds them whole, empty fields where the row has fewer,
@@ -48,16 +80,17 @@ TEST(ListRules, ASavedLineHoldsItsFieldsWhole) {
   for (std::size_t length = 0; length < 140; ++length) {
     std::string bytes;
     std::vector<std::size_t> ends;
-    std::string expected;
+    std::vector<std::string> fields;
     for (std::size_t c = 0; c < 6; ++c) {
       std::string field(length + c % 3, '\0');
       for (std::size_t i = 0; i < field.size(); ++i) {
         field[i] = static_cast<char>('A' + (i + c * 7) % 50);
       }
       ends.push_back((bytes += field).size());
-      expected += field + ";";
+      fields.push_back(field);
     }
-    expected += ";\r\n";  // columns 6 and 7 are empty
+    // Columns 6 and 7 are empty.
+    const std::string expected = reference::SavedLine(fields);
     std::vector<char> out(SavedLineLength(bytes.size()) + 16, '\x7f');
     const std::size_t size = WriteSavedLine(bytes.data(), ends, out.data());
     ASSERT_EQ(size, SavedLineLength(bytes.size()));

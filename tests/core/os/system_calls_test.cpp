@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {

@@ -2,9 +2,14 @@
 // them, against the system (under wine here; what only Windows itself can
 // confirm is marked).
 #include <gtest/gtest.h>
+// clang-format off
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+// clang-format on
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,13 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/failure/in_out_error.h"
 #include "core/list/cell_grid.h"
-#include "core/os/errors.h"
 #include "core/os/system_calls.h"
+#include "core/os/windows/console_events.h"
 #include "core/read/text_file.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
 #include "tests/support/error_text.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
 
@@ -119,7 +126,7 @@ std::string Loaded(CellGrid& liste, const std::string& name) {
 }
 
 std::string Saved(const std::string& name) {
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(3);
   const char* rows[3][8] = {{"Kopf", "b", "c", "d", "e", "f", "g", "Pfad"},
                             {"x", "y", "z", "", "", "", "", "/a/b/c"},
@@ -182,14 +189,15 @@ TEST(WindowsErrors, ConditionsFromTheSystemsCodes) {
       {Call::kOpen, ERROR_ALREADY_EXISTS, Condition::kExists, true},
       {Call::kOpen, ERROR_ACCESS_DENIED, Condition::kDenied, true},
       {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kDenied, false},
-      // Only a rename is refused for the sake of a target held open.
-      {Call::kRename, ERROR_SHARING_VIOLATION, Condition::kBusy, true},
-      {Call::kRename, ERROR_ACCESS_DENIED, Condition::kBusy, true},
+      // Only a replace is refused for the sake of a target held open.
+      {Call::kReplace, ERROR_SHARING_VIOLATION, Condition::kBusy, true},
+      {Call::kReplace, ERROR_ACCESS_DENIED, Condition::kBusy, true},
       {Call::kOpen, ERROR_SHARING_VIOLATION, Condition::kBusy, false},
       {Call::kSync, ERROR_INVALID_HANDLE, Condition::kUnsupported, true},
       {Call::kSync, ERROR_INVALID_FUNCTION, Condition::kUnsupported, true},
       {Call::kWrite, ERROR_INVALID_HANDLE, Condition::kUnsupported, false},
-      {Call::kOpenUnnamed, ERROR_NOT_SUPPORTED, Condition::kUnsupported, true},
+      {Call::kCopy, ERROR_NOT_SUPPORTED, Condition::kUnsupported, true},
+      {Call::kCreate, os::SystemError::kNoSuchPlace, Condition::kNoSuchPlace, true},
       {Call::kRead, os::SystemError::kStoppedBySignal, Condition::kStopped, true},
   };
   for (const Case& c : cases) {
@@ -198,48 +206,109 @@ TEST(WindowsErrors, ConditionsFromTheSystemsCodes) {
   }
 }
 
-// Each way a list cannot be opened, with the text the user sees; the grid is
-// left as it was.
-TEST(WindowsFiles, AListThatCannotBeOpenedLeavesTheGrid) {
+// Each way a list opens or cannot be opened, with the text the user sees and
+// the rows it leaves. A list loads while other programs hold it open, also
+// for writing, as Excel holds the lists it shows; one that changes while it
+// is read fails as a sharing violation does, with the rows read so far (a
+// row begun shows what it held before). The grid's row 1 held "vorher".
+TEST(WindowsFiles, AListLoadsWhileOthersHoldItOpenOrLeavesTheGrid) {
   TempFolder folder;
   const std::string name = Utf8(folder.Path() / "liste.csv");
-  Put(name, kList);
   struct Case {
     const char* what;
     std::string name;
     std::function<std::unique_ptr<Held>()> hold;
+    // Done to the list by another program once the first bytes are read.
+    std::function<void()> change;
+    Streams streams;
     const char* error;
+    int rows;
+    const char* cell;  // Cells[7, 1]
   };
+  const auto hold = [&](DWORD access, DWORD share) {
+    return [&name, access, share] { return std::make_unique<Held>(name, access, share); };
+  };
+  const auto rewrite = [&](std::uint64_t at, const std::string& bytes, bool cut) {
+    return [&name, at, bytes, cut] {
+      HANDLE file = ::CreateFileW(Long(name).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      LARGE_INTEGER offset{};
+      offset.QuadPart = static_cast<LONGLONG>(at);
+      DWORD put = 0;
+      EXPECT_TRUE(::SetFilePointerEx(file, offset, nullptr, FILE_BEGIN));
+      EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
+      if (cut) {
+        EXPECT_TRUE(::SetEndOfFile(file));
+      }
+      ::CloseHandle(file);
+    };
+  };
+  const std::uint64_t listSize = std::strlen(kList);
   const Case cases[] = {
-      {"a file that is not there", Utf8(folder.Path() / "fehlt.csv"), nullptr,
-       "Datei nicht gefunden"},
-      {"a folder that is not there", Utf8(folder.Path() / "fehlt" / "liste.csv"), nullptr,
-       "Ungültiger Dateiname"},
-      {"a name Windows does not take", Utf8(folder.Path() / "li<ste>.csv"), nullptr,
-       "Ungültiger Dateiname"},
-      {"a folder", Utf8(folder.Path()), nullptr, "Dateizugriff verweigert"},
-      {"a device", "NUL", nullptr, "Dateizugriff verweigert"},
-      {"a list another program writes", name,
-       [&] {
-         return std::make_unique<Held>(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-       },
-       "E/A-Fehler 32"},
-      {"a list another program reads, sharing it", name,
-       [&] { return std::make_unique<Held>(name, GENERIC_READ, FILE_SHARE_READ); }, "no error"},
+      {"a file that is not there", Utf8(folder.Path() / "fehlt.csv"), nullptr, nullptr,
+       Streams::kRefused, "Datei nicht gefunden", 5, "vorher"},
+      {"a folder that is not there", Utf8(folder.Path() / "fehlt" / "liste.csv"), nullptr, nullptr,
+       Streams::kRefused, "Ungültiger Dateiname", 5, "vorher"},
+      {"a name Windows does not take", Utf8(folder.Path() / "li<ste>.csv"), nullptr, nullptr,
+       Streams::kRefused, "Ungültiger Dateiname", 5, "vorher"},
+      // As on Linux: the window refuses anything but a file, the batch mode
+      // says what it is.
+      {"a folder", Utf8(folder.Path()), nullptr, nullptr, Streams::kRefused,
+       "Dateizugriff verweigert", 5, "vorher"},
+      {"a folder, read as a stream", Utf8(folder.Path()), nullptr, nullptr, Streams::kRead,
+       "Ist ein Ordner", 5, "vorher"},
+      {"a device", "NUL", nullptr, nullptr, Streams::kRefused, "Dateizugriff verweigert", 5,
+       "vorher"},
+      {"a list another program reads, sharing it", name, hold(GENERIC_READ, FILE_SHARE_READ),
+       nullptr, Streams::kRefused, "no error", 3, "/a/b/c"},
+      {"a list open in Excel", name, hold(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ), nullptr,
+       Streams::kRefused, "no error", 3, "/a/b/c"},
+      {"a list open in Excel, read as a stream", name,
+       hold(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ), nullptr, Streams::kRead, "no error", 3,
+       "/a/b/c"},
+      {"a list another program writes, sharing it", name,
+       hold(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE), nullptr, Streams::kRefused,
+       "no error", 3, "/a/b/c"},
+      {"a list that grows while it is read", name, nullptr,
+       rewrite(listSize, "neu;;;;;;;/n\r\n", false), Streams::kRefused, "E/A-Fehler 32", 4,
+       "/a/b/c"},
+      {"a list cut short while it is read", name, nullptr, rewrite(10, "", true), Streams::kRefused,
+       "E/A-Fehler 32", 2, "vorher"},
+      {"a list written anew to the same length while it is read", name, nullptr,
+       rewrite(0, kList, false), Streams::kRead, "E/A-Fehler 32", 3, "/a/b/c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CellGrid liste(8, 120, 18);
+    Put(name, kList);
+    // Written long ago, so that any write from now on gives it a new time.
+    HANDLE written = ::CreateFileW(Long(name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const FILETIME longAgo{0, 0x01c0'0000};
+    EXPECT_TRUE(::SetFileTime(written, nullptr, nullptr, &longAgo));
+    ::CloseHandle(written);
+    CellGrid liste = reference::WindowGrid();
     liste.SetCell(7, 1, "vorher");
     const auto held = c.hold ? c.hold() : nullptr;
-    EXPECT_EQ(Loaded(liste, c.name), c.error);
-    if (std::string(c.error) == "no error") {
-      EXPECT_EQ(liste.RowCount(), 3);
-      EXPECT_EQ(liste.Cell(7, 1), "/a/b/c");
-    } else {
-      EXPECT_EQ(liste.RowCount(), 5);
-      EXPECT_EQ(liste.Cell(7, 1), "vorher");
+    testing_support::ScopedCalls calls;
+    static std::function<void()> change;
+    change = c.change;
+    if (change) {
+      // The first line and two bytes of the next, then the change.
+      calls->read = [](os::Handle handle, char* buffer, std::size_t size) {
+        const auto got = os::OwnCalls().read(handle, buffer, std::min<std::size_t>(size, 25));
+        if (change) std::exchange(change, nullptr)();
+        return got;
+      };
     }
+    EXPECT_EQ(ErrorText([&] {
+                InputFile file(c.name, c.streams);
+                LoadList(liste, file);
+              }),
+              c.error);
+    EXPECT_EQ(liste.RowCount(), c.rows);
+    EXPECT_EQ(liste.Cell(7, 1), std::string_view(c.cell));
   }
 }
 
@@ -275,6 +344,13 @@ TEST(WindowsFiles, ASaveReplacesTheWholeFileOrLeavesTheEarlierOne) {
       {"held open for writing by another program",
        [](const std::string& name) {
          return std::make_unique<Held>(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+       },
+       FILE_ATTRIBUTE_NORMAL, 0, "E/A-Fehler 32"},
+      // Excel's way with a list it shows: reading and writing it, letting
+      // others only read.
+      {"held open in Excel",
+       [](const std::string& name) {
+         return std::make_unique<Held>(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
        },
        FILE_ATTRIBUTE_NORMAL, 0, "E/A-Fehler 32"},
       {"held open for reading by a program that lets none write",
@@ -333,48 +409,57 @@ TEST(WindowsFiles, AListStreamedIntoItselfIsReplacedWhole) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
 }
 
-// Offsets and lengths beyond 4 GiB; a write at an offset leaves the place
-// where the next plain write goes, as the in-place save needs.
+// A new file to read and write, as the system's own handle for the table.
+os::Handle NewFile(const std::string& name) {
+  HANDLE file = ::CreateFileW(Long(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot make " << name;
+  return os::Handle(reinterpret_cast<std::intptr_t>(file));
+}
+
+// Offsets and lengths beyond 4 GiB; a copy to or from an offset leaves the
+// place where the next plain write goes, as the in-place save needs.
 TEST(WindowsFiles, OffsetsBeyond4GiB) {
   TempFolder folder;
   const os::SystemCalls& calls = os::Calls();
-  const auto file = calls.open(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(),
-                               os::OpenFor::kCreating, 0666);
-  ASSERT_TRUE(file);
+  const os::Handle file = NewFile(Utf8(folder.Path() / "gross.csv"));
+  const os::Handle beside = NewFile(Utf8(folder.Path() / "nah.csv"));
   constexpr std::uint64_t kFar = (std::uint64_t{5} << 30) + 7;
-  ASSERT_TRUE(calls.write(*file, "Kopf", 4));
-  const auto farPut = calls.writeAt(*file, "fern", 4, kFar);
+  ASSERT_TRUE(calls.write(beside, "fern", 4));
+  ASSERT_TRUE(calls.write(file, "Kopf", 4));
+  const auto farPut = calls.copy(beside, 0, file, kFar, 4);
   ASSERT_TRUE(farPut);
   EXPECT_EQ(*farPut, 4u);
-  ASSERT_TRUE(calls.write(*file, ";x\n", 3));
-  const auto facts = calls.facts(*file);
+  ASSERT_TRUE(calls.write(file, ";x\n", 3));
+  const auto facts = calls.facts(file);
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->kind, os::FileFacts::Kind::kRegular);
   EXPECT_EQ(facts->size, kFar + 4);
   // The same file by its name, another by another.
-  const auto byName =
-      calls.factsAt(os::Handle(), Utf8(folder.Path() / "gross.csv").c_str(), os::Follow::kYes);
+  const auto byName = calls.factsOf(Utf8(folder.Path() / "gross.csv").c_str());
   ASSERT_TRUE(byName);
   EXPECT_EQ(byName->device, facts->device);
   EXPECT_EQ(byName->inode, facts->inode);
   Put(Utf8(folder.Path() / "klein.csv"), "k");
-  const auto other =
-      calls.factsAt(os::Handle(), Utf8(folder.Path() / "klein.csv").c_str(), os::Follow::kYes);
+  const auto other = calls.factsOf(Utf8(folder.Path() / "klein.csv").c_str());
   ASSERT_TRUE(other);
   EXPECT_EQ(other->device, facts->device);
   EXPECT_NE(other->inode, facts->inode);
-  char bytes[8] = {};
-  const auto got = calls.readAt(*file, bytes, sizeof bytes, kFar);
+  // Back from far away, and from the start, each over what `beside` held; a
+  // copy ends where the file does.
+  const auto got = calls.copy(file, kFar, beside, 0, 8);
   ASSERT_TRUE(got);
-  EXPECT_EQ(std::string(bytes, *got), "fern");
-  const auto head = calls.readAt(*file, bytes, 7, 0);
+  EXPECT_EQ(*got, 4u);
+  const auto head = calls.copy(file, 0, beside, 4, 7);
   ASSERT_TRUE(head);
-  EXPECT_EQ(std::string(bytes, *head), "Kopf;x\n");
-  const auto at = calls.position(*file);
+  EXPECT_EQ(*head, 7u);
+  const auto at = calls.position(file);
   ASSERT_TRUE(at);
   EXPECT_EQ(*at, 7u);
-  EXPECT_TRUE(calls.truncate(*file, 0));
-  EXPECT_TRUE(calls.close(*file));
+  EXPECT_TRUE(calls.truncate(file, 0));
+  EXPECT_TRUE(calls.close(file));
+  EXPECT_TRUE(calls.close(beside));
+  EXPECT_EQ(Got(Utf8(folder.Path() / "nah.csv")), "fernKopf;x\n");
 }
 
 // A save in place keeps its copy of the old bytes in the temporary folder,
@@ -409,7 +494,7 @@ TEST(WindowsFiles, AFullDiskLeavesTheEarlierList) {
   if (folder.empty() || Got(folder + "\\.mounted") == "(none)") {
     GTEST_SKIP() << "no small disk: it is mounted where the tests run as root";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(2);
   liste.SetCell(7, 1, std::string(std::size_t{200} << 10, 'x'));
   for (const bool secondName : {false, true}) {
@@ -430,31 +515,89 @@ TEST(WindowsFiles, AFullDiskLeavesTheEarlierList) {
   }
 }
 
-// The new file takes the attributes of the one it replaces. A read-only
-// file is refused above; only real Windows refuses to rename over one (wine
-// lets root do it).
-TEST(WindowsFiles, AReplacedFileKeepsItsAttributes) {
-  const DWORD kept[] = {
-      FILE_ATTRIBUTE_ARCHIVE,
-      FILE_ATTRIBUTE_HIDDEN,
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
-      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
+// A file's access list in the text form of security descriptors (SDDL).
+std::wstring AccessRights(const std::string& name) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(Long(name).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return L"(none)";
+  }
+  wchar_t* text = nullptr;
+  ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+  std::wstring rights = text != nullptr ? text : L"(none)";
+  ::LocalFree(text);
+  ::LocalFree(descriptor);
+  return rights;
+}
+
+void GiveAccessRights(const std::string& name, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  EXPECT_EQ(::SetNamedSecurityInfoW(
+                const_cast<wchar_t*>(Long(name).c_str()), SE_FILE_OBJECT,
+                DACL_SECURITY_INFORMATION |
+                    ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                nullptr, nullptr, list, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ::LocalFree(descriptor);
+}
+
+// The new file takes the attributes of the one it replaces, and the access
+// rights its owner gave it (here: everyone may change it, as a list shared
+// in an office; wine keeps only what the Linux file's mode bits can hold,
+// and only everyone's full access of these differs from a new file's). A
+// read-only file is refused above; only real Windows refuses to rename over
+// one (wine lets root do it).
+TEST(WindowsFiles, AReplacedFileKeepsItsAttributesAndAccessRights) {
+  struct Case {
+    DWORD attributes;
+    const wchar_t* rights;  // given to the file before the save, or none
+  };
+  const Case cases[] = {
+      {FILE_ATTRIBUTE_ARCHIVE, nullptr},
+      {FILE_ATTRIBUTE_HIDDEN, nullptr},
+      {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, nullptr},
+      {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr},
+      // Its own list, the folder's no longer passed on.
+      {FILE_ATTRIBUTE_ARCHIVE, L"D:P(A;;FA;;;WD)"},
+      // An entry of its own beside the folder's.
+      {FILE_ATTRIBUTE_HIDDEN, L"D:(A;;FA;;;WD)"},
   };
   constexpr DWORD kLooked = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  for (const DWORD attributes : kept) {
-    SCOPED_TRACE(attributes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
     TempFolder folder;
     const std::string name = Utf8(folder.Path() / "liste.csv");
+    Put(Utf8(folder.Path() / "neu.csv"), kEarlier);
+    const std::wstring newFiles = AccessRights(Utf8(folder.Path() / "neu.csv"));
     Put(name, kEarlier);
-    ASSERT_TRUE(::SetFileAttributesW(Long(name).c_str(), attributes));
+    if (c.rights != nullptr) {
+      GiveAccessRights(name, c.rights);
+      ASSERT_NE(AccessRights(name), newFiles) << "rights that a new file has anyway";
+    }
+    const std::wstring rights = AccessRights(name);
+    ASSERT_TRUE(::SetFileAttributesW(Long(name).c_str(), c.attributes));
     // What the file system keeps of them (wine keeps no "not indexed"); a
     // file written anew is marked for the next backup, as Windows marks it.
     const DWORD before = ::GetFileAttributesW(Long(name).c_str()) & kLooked;
+    const std::uint64_t id = FileId(name);
     EXPECT_EQ(Saved(name), "no error");
     EXPECT_EQ(Got(name), kSaved);
+    EXPECT_NE(FileId(name), id) << "written in place, not replaced";
     EXPECT_EQ(::GetFileAttributesW(Long(name).c_str()) & kLooked, before | FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(AccessRights(name), rights);
     ::SetFileAttributesW(Long(name).c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 }
@@ -480,7 +623,7 @@ TEST(WindowsFiles, NamesWithUmlautsAndLongerThan260Characters) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Saved(name), "no error");
-    CellGrid liste(8, 120, 18);
+    CellGrid liste = reference::WindowGrid();
     EXPECT_EQ(Loaded(liste, name), "no error");
     EXPECT_EQ(liste.RowCount(), 3);
     EXPECT_EQ(liste.Cell(7, 1), "/a/b/c");
@@ -557,7 +700,7 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
   std::string error;
   {
     DescriptorSource source(os::Handle(reinterpret_cast<std::intptr_t>(inRead)));
-    error = ErrorText([&] { StreamList(source, os::StandardOutputName(), 1); });
+    error = ErrorText([&] { StreamList(source, os::StandardOutput(), 1); });
   }
   ::SetStdHandle(STD_OUTPUT_HANDLE, earlierOutput);
   ::CloseHandle(outWrite);
@@ -571,22 +714,48 @@ TEST(WindowsStreams, PipesCarryTheSameBytesAsFiles) {
 }
 
 // The child of the test below: started again with LISTTRIM_CONSOLE_TARGET
-// naming a list, in a console of its own, it streams from a pipe that never
-// ends into that list and presses Ctrl+C in its console while the read waits.
-// The guard should end it as Ctrl+C would; it ends with 1 where the stream
-// came back, 4 where no key could be pressed, 5 where the key did nothing.
+// naming a list and LISTTRIM_CONSOLE_EVENT an event, in a console of its
+// own, it streams from a pipe that never ends into that list and, while the
+// read waits, presses Ctrl+C in its console or has the guard told that the
+// console closed, as Windows tells it. The guard should end it as the event
+// would; it ends with 1 where the stream came back, 4 where no key could be
+// pressed, 5 where the event did nothing. Told that the read waits where no
+// cancel reaches it, the guard gives up in time: where the handler returns,
+// the child ends as Windows would end it then, with 6 within 4 seconds, else
+// with 7.
 const bool kConsoleChild = [] {
   wchar_t target[4096] = {};
-  if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0) return false;
+  wchar_t event[64] = {};
+  if (::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", target, 4096) == 0 ||
+      ::GetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", event, 64) == 0) {
+    return false;
+  }
+  const std::wstring which = event;
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   if (!::CreatePipe(&read, &write, nullptr, 0)) ::ExitProcess(2);
   const std::string lines = "Kopf;;;;;;;/a/b\r\nx;;;;;;;/c/d\r\n";
   DWORD put = 0;
   ::WriteFile(write, lines.data(), static_cast<DWORD>(lines.size()), &put, nullptr);
-  std::thread presser([] {
+  if (which == L"close, stuck") {
+    // A read that no cancel ends, once the lines are read; for as long as
+    // the child lives.
+    os::CallsForTesting().read = [](os::Handle handle, char* buffer, std::size_t size) {
+      static bool first = true;
+      if (!std::exchange(first, false)) ::Sleep(INFINITE);
+      return os::OwnCalls().read(handle, buffer, size);
+    };
+  }
+  std::thread presser([which] {
     ::Sleep(500);
-    if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) ::ExitProcess(4);
+    if (which == L"Ctrl+C") {
+      if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) ::ExitProcess(4);
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      NoteConsoleEvent(CTRL_CLOSE_EVENT);
+      const bool inTime = std::chrono::steady_clock::now() - start < std::chrono::seconds(4);
+      ::TerminateProcess(::GetCurrentProcess(), inTime ? 6 : 7);
+    }
     ::Sleep(5000);
     ::ExitProcess(5);
   });
@@ -599,43 +768,62 @@ const bool kConsoleChild = [] {
   ::ExitProcess(1);
 }();
 
-// Ctrl+C in the batch mode's console ends a stream that waits for its input
-// at once, as the program would end without a guard (STATUS_CONTROL_C_EXIT),
-// with the earlier list kept and nothing beside it. Ctrl+Break and the console
-// closed take the same way through the guard, but only real Windows shows
-// them: wine presses no Ctrl+Break for a program, and no program can close
-// its console for a test.
-TEST(WindowsSignals, CtrlCLeavesTheEarlierList) {
+// Ctrl+C in the batch mode's console, or the console closed, ends a stream
+// that waits for its input at once, as the program would end without a guard
+// (STATUS_CONTROL_C_EXIT), with the earlier list kept and nothing beside it.
+// Where the save cannot be cleaned up in time, the guard lets the system end
+// the program well before Windows would, the earlier list kept all the same
+// (its new file may be left beside it). Wine presses no Ctrl+Break and sends
+// no event for a closed console, which a program cannot close for a test:
+// the guard is told of that here as Windows would tell it.
+TEST(WindowsSignals, ConsoleEventsLeaveTheEarlierList) {
+  struct Case {
+    const wchar_t* event;
+    DWORD status;
+    bool cleanedUp;
+  };
+  const Case cases[] = {
+      {L"Ctrl+C", static_cast<DWORD>(STATUS_CONTROL_C_EXIT), true},
+      {L"close", static_cast<DWORD>(STATUS_CONTROL_C_EXIT), true},
+      {L"close, stuck", 6, false},
+  };
   wchar_t program[MAX_PATH + 1] = {};
   ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH + 1), 0u);
-  TempFolder folder;
-  const std::string name = Utf8(folder.Path() / "liste.csv");
-  Put(name, kEarlier);
-  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", Wide(name).c_str());
-  std::wstring commandLine = L"core_test --gtest_list_tests";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
-                                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
-  ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", nullptr);
-  ASSERT_TRUE(started);
-  EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD status = 0;
-  ::GetExitCodeProcess(child.hProcess, &status);
-  ::TerminateProcess(child.hProcess, 3);
-  ::CloseHandle(child.hThread);
-  ::CloseHandle(child.hProcess);
-  EXPECT_EQ(status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-  EXPECT_EQ(Got(name), kEarlier);
-  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(std::filesystem::path(c.event)));
+    TempFolder folder;
+    const std::string name = Utf8(folder.Path() / "liste.csv");
+    Put(name, kEarlier);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", Wide(name).c_str());
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", c.event);
+    std::wstring commandLine = L"core_test --gtest_list_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const bool started = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE,
+                                          CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &child);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_TARGET", nullptr);
+    ::SetEnvironmentVariableW(L"LISTTRIM_CONSOLE_EVENT", nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::TerminateProcess(child.hProcess, 3);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(Got(name), kEarlier);
+    if (c.cleanedUp) {
+      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"liste.csv"});
+    }
+  }
 }
 
 // Pages grow in their reserved range or move to a larger one, with their
 // bytes; the new ones read as zero.
 TEST(WindowsMemory, PagesGrowWithTheirBytes) {
   const os::SystemCalls& calls = os::Calls();
-  const auto mapped = calls.mapPages(4096);
+  const auto mapped = calls.mapPages(4096, os::Pages::kSmall);
   ASSERT_TRUE(mapped);
   auto* pages = static_cast<unsigned char*>(*mapped);
   std::memset(pages, 7, 4096);
@@ -643,7 +831,7 @@ TEST(WindowsMemory, PagesGrowWithTheirBytes) {
   for (const std::size_t newSize :
        {std::size_t{65536}, std::size_t{1} << 20, std::size_t{300} << 20, std::size_t{700} << 20}) {
     SCOPED_TRACE(newSize);
-    const auto grown = calls.remapPages(pages, size, newSize);
+    const auto grown = calls.remapPages(pages, size, newSize, os::Pages::kSmall);
     ASSERT_TRUE(grown);
     pages = static_cast<unsigned char*>(*grown);
     EXPECT_EQ(pages[0], 7);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "tests/support/fake_source.h"
 
 namespace listtrim {

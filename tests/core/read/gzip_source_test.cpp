@@ -9,15 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/read/block_reader.h"
 #include "core/steps/list_look.h"
 #include "core/steps/list_steps.h"
 #include "core/steps/list_stream.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
 #include "tests/support/few_threads.h"
 #include "tests/support/gzip_text.h"
+#include "tests/support/reference.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -276,7 +278,7 @@ TEST(GzipSource, ALoadAndTheBatchModeReadTheListItHolds) {
   WriteFile(named, members);
 
   const auto load = [](const std::string& name, Reports* reports, std::string* head) {
-    CellGrid grid(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+    CellGrid grid = reference::WindowGrid();
     const std::string error = ErrorText([&] { LoadList(grid, name, reports, head); });
     std::string rows = error + "\n";
     for (int r = 0; r < grid.RowCount(); ++r) {
@@ -314,7 +316,7 @@ TEST(GzipSource, ALoadAndTheBatchModeReadTheListItHolds) {
   // failing at the text's end, and the file layer's text for a cut-short file.
   const std::string cut = folder / "kurz.csv.gz";
   WriteFile(cut, Gzipped(list).substr(0, Gzipped(list).size() - 3));
-  CellGrid failing(kShownColumns, kDefaultColWidth, kDefaultRowHeight);
+  CellGrid failing = reference::WindowGrid();
   FakeSource failsAtTheEnd(list, {}, list.size());
   EXPECT_EQ(ErrorText([&] { LoadList(failing, failsAtTheEnd); }), "E/A-Fehler 30");
   const std::string loaded = load(cut, nullptr, nullptr);

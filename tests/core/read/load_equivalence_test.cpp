@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
@@ -70,12 +69,12 @@ TEST(LoadEquivalence, LoadsAsTakeFieldAndSetRowDid) {
     const std::string& bytes = lists[l];
     for (const std::size_t chunk : chunks) {
       const int variant = static_cast<int>((l + chunk) % 3);
-      CellGrid expected(8, 120, 18);
+      CellGrid expected = reference::WindowGrid();
       Prepare(expected, variant);
       FakeSource reference(bytes, {chunk});
       const std::string expectedError =
           ErrorText([&] { reference::LoadList(expected, reference); });
-      CellGrid actual(8, 120, 18);
+      CellGrid actual = reference::WindowGrid();
       Prepare(actual, variant);
       FakeSource source(bytes, {chunk});
       EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError) << "list " << l;
@@ -91,13 +90,13 @@ TEST(LoadEquivalence, AReadFailingAnywhereLeavesWhatItLeftBefore) {
       "Kopf;Pfad\r\n\"a;1\";b;c;d;e;f;g;/x/y/z\r\n\n  q  ;\"r\"\"s\";\r\nlast;line";
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}}) {
     for (std::size_t failAt = 0; failAt < bytes.size(); ++failAt) {
-      CellGrid expected(8, 120, 18);
+      CellGrid expected = reference::WindowGrid();
       Prepare(expected, 2);
       FakeSource reference(bytes, {chunk}, failAt);
       const std::string expectedError =
           ErrorText([&] { reference::LoadList(expected, reference); });
       ASSERT_EQ(expectedError, "E/A-Fehler 30");
-      CellGrid actual(8, 120, 18);
+      CellGrid actual = reference::WindowGrid();
       Prepare(actual, 2);
       FakeSource source(bytes, {chunk}, failAt);
       EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
@@ -145,11 +144,11 @@ TEST(LoadEquivalence, LargeListsLoadAsLineByLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(c.chunk) + ", failing at " +
                  std::to_string(c.failAt));
-    CellGrid expected(8, 120, 18);
+    CellGrid expected = reference::WindowGrid();
     Prepare(expected, 2);
     FakeSource reference(c.bytes, {c.chunk}, c.failAt);
     const std::string expectedError = ErrorText([&] { reference::LoadList(expected, reference); });
-    CellGrid actual(8, 120, 18);
+    CellGrid actual = reference::WindowGrid();
     Prepare(actual, 2);
     FakeSource source(c.bytes, {c.chunk}, c.failAt);
     EXPECT_EQ(ErrorText([&] { LoadList(actual, source); }), expectedError);
@@ -170,7 +169,7 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
   std::string bytes;
   while (bytes.size() < (std::size_t{2} << 20)) bytes += RandomList(random) + "\n";
   for (const std::size_t failAt : {FakeSource::kNeverFails, (std::size_t{3} << 19) + 5}) {
-    CellGrid expected(8, 120, 18);
+    CellGrid expected = reference::WindowGrid();
     Prepare(expected, 2);
     FakeSource normal(bytes, {65536}, failAt);
     const std::string expectedError = ErrorText([&] { LoadList(expected, normal); });
@@ -178,7 +177,7 @@ TEST(LoadEquivalence, ALoadThatCannotStartItsThreadsGoesOnWithoutThem) {
       SCOPED_TRACE("threads started: " + std::to_string(started) + ", failing at " +
                    std::to_string(failAt));
       const FewThreads threads(started);
-      CellGrid actual(8, 120, 18);
+      CellGrid actual = reference::WindowGrid();
       Prepare(actual, 2);
       FakeSource source(bytes, {65536}, failAt);
       const std::string error = ErrorText([&] { LoadList(actual, source); });

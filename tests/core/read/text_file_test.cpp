@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 #include "core/steps/list_stream.h"
 #include "tests/support/error_text.h"
 #include "tests/support/scoped_calls.h"

@@ -26,8 +26,10 @@
 #include "core/steps/list_steps.h"
 #include "tests/support/error_text.h"
 #include "tests/support/in_child.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
+#include "tests/support/scoped_posix_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -49,6 +51,8 @@ struct Fault {
   os::Call call = os::Call::kNone;    // this call fails ...
   int error = 0;                      // ... with this error (0: a signal ends its wait) ...
   bool everyTime = false;             // ... each time it is made, else the first time only
+  int rangeCopyError = 0;             // copy_file_range fails so, each time
+  int lockError = 0;                  // flock fails so, each time
 };
 
 Fault fault;
@@ -82,9 +86,16 @@ class FaultyCalls {
     writes = 0;
     faultyCalls = 0;
     calls_->write = &FaultyWrite;
-    calls_->openUnnamed = [](os::Handle folder, std::uint32_t permissions) {
-      return Fails(os::Call::kOpenUnnamed) ? FaultOf(os::Call::kOpenUnnamed)
-                                           : os::OwnCalls().openUnnamed(folder, permissions);
+    calls_->makeReplacement = [](const os::Target& target, bool exists) {
+      return Fails(os::Call::kCreate) ? os::Result<os::Replacement>(FaultOf(os::Call::kCreate))
+                                      : os::OwnCalls().makeReplacement(target, exists);
+    };
+    calls_->spareFile = [](const os::Target& target, int place) {
+      auto file = os::OwnCalls().spareFile(target, place);
+      if (!file || !Fails(os::Call::kCreate)) return file;
+      os::Handle made = *file;
+      os::CloseQuietly(made);
+      return os::Result<os::Handle>(FaultOf(os::Call::kCreate));
     };
     calls_->sync = [](os::Handle file) {
       return Fails(os::Call::kSync) ? FaultOf(os::Call::kSync) : os::OwnCalls().sync(file);
@@ -97,27 +108,40 @@ class FaultyCalls {
       return Fails(os::Call::kReserve) ? FaultOf(os::Call::kReserve)
                                        : os::OwnCalls().reserve(file, length);
     };
-    calls_->lock = [](os::Handle file) {
-      return Fails(os::Call::kLock) ? FaultOf(os::Call::kLock) : os::OwnCalls().lock(file);
+    calls_->openToOverwrite = [](const os::Target& target) {
+      return Fails(os::Call::kOpen) ? os::Result<os::Handle>(FaultOf(os::Call::kOpen))
+                                    : os::OwnCalls().openToOverwrite(target);
     };
-    calls_->link = [](os::Handle file, os::Handle folder, const char* name) {
-      return Fails(os::Call::kLink) ? FaultOf(os::Call::kLink)
-                                    : os::OwnCalls().link(file, folder, name);
+    calls_->replace = [](os::Replacement& replacement, const os::Target& target,
+                         bool exists) -> os::Result<> {
+      if (Fails(os::Call::kReplace)) return FaultOf(os::Call::kReplace);
+      const auto replaced = os::OwnCalls().replace(replacement, target, exists);
+      // The folder's flush fails once the replacement has the name.
+      if (replaced && Fails(os::Call::kFlushNames)) return FaultOf(os::Call::kFlushNames);
+      return replaced;
     };
-    calls_->rename = [](os::Handle fromFolder, const char* from, os::Handle toFolder,
-                        const char* to) {
-      return Fails(os::Call::kRename) ? FaultOf(os::Call::kRename)
-                                      : os::OwnCalls().rename(fromFolder, from, toFolder, to);
+    calls_->copy = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                      std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
+      if (Fails(os::Call::kCopy)) return FaultOf(os::Call::kCopy);
+      return os::OwnCalls().copy(from, fromOffset, to, toOffset, size);
     };
-    calls_->copyRange = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
-                           std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
-      if (Fails(os::Call::kCopyRange)) return FaultOf(os::Call::kCopyRange);
-      return os::OwnCalls().copyRange(from, fromOffset, to, toOffset, size);
-    };
+    if (fault.rangeCopyError != 0) {
+      posix_->copyFileRange = [](int, off_t*, int, off_t*, size_t, unsigned) -> ssize_t {
+        errno = fault.rangeCopyError;
+        return -1;
+      };
+    }
+    if (fault.lockError != 0) {
+      posix_->flock = [](int, int) {
+        errno = fault.lockError;
+        return -1;
+      };
+    }
   }
 
  private:
   testing_support::ScopedCalls calls_;
+  testing_support::ScopedPosixCalls posix_;
 };
 
 // Names in `folder` other than `keep`: what a save must not leave.
@@ -136,17 +160,6 @@ void FillList(CellGrid& liste, int rows, char seed) {
   for (int r = 0; r < rows; ++r) {
     liste.SetCell(0, r, std::to_string(r) + std::string(300, static_cast<char>(seed + r % 20)));
   }
-}
-
-std::string Joined(const CellGrid& liste) {
-  std::string bytes;
-  for (int r = 0; r < liste.RowCount(); ++r) {
-    for (int c = 0; c < 8; ++c) {
-      bytes += liste.Cell(c, r);
-      bytes += c == 7 ? "\r\n" : ";";
-    }
-  }
-  return bytes;
 }
 
 // Saves in a child process, so that a signal can end it; returns the
@@ -181,7 +194,7 @@ class SaveFaultTest : public testing::TestWithParam<bool> {
   bool InPlace() const { return GetParam(); }
 
   TempFolder folder_;
-  CellGrid liste_{8, 120, 18};
+  CellGrid liste_ = reference::WindowGrid();
   const std::string name_ = folder_ / "list.csv";
   // Longer than the list's first writes, shorter than the list.
   const std::string old_ = std::string(2 * kMiB, 'o') + "end of the old list\r\n";
@@ -256,63 +269,58 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
        "no error",
        Kept::kNew,
        Kept::kNew},
-      // The new file's name beside the target, before the rename.
-      {"linkat-fails",
-       {.call = os::Call::kLink, .error = EIO},
-       "E/A-Fehler 29",
-       "no error",
-       Kept::kOld,
-       Kept::kNew},
       // A file mounted over its name: in place it is written after all.
-      {"rename-busy",
-       {.call = os::Call::kRename, .error = EBUSY},
+      {"replace-busy",
+       {.call = os::Call::kReplace, .error = EBUSY},
        "no error",
        "no error",
        Kept::kNew,
        Kept::kNew},
-      {"rename-refused",
-       {.call = os::Call::kRename, .error = EIO},
+      {"replace-fails",
+       {.call = os::Call::kReplace, .error = EIO},
        "E/A-Fehler 29",
        "no error",
        Kept::kOld,
        Kept::kNew},
+      // The new file has the name: the flush of the folder's names is told.
+      {"folder-flush-fails",
+       {.call = os::Call::kFlushNames, .error = EIO},
+       "E/A-Fehler 29",
+       "no error",
+       Kept::kNew,
+       Kept::kNew},
       // The copy of the old bytes, in every place tried.
-      {"copy_file_range-fails",
-       {.call = os::Call::kCopyRange, .error = EIO, .everyTime = true},
+      {"copy-fails",
+       {.call = os::Call::kCopy, .error = EIO, .everyTime = true},
        "no error",
        "E/A-Fehler 29",
        Kept::kNew,
        Kept::kOld},
-      {"copy_file_range-finds-no-room",
-       {.call = os::Call::kCopyRange, .error = ENOSPC, .everyTime = true},
+      {"copy-finds-no-room",
+       {.call = os::Call::kCopy, .error = ENOSPC, .everyTime = true},
        "no error",
        "Zu wenig Speicherplatz",
        Kept::kNew,
        Kept::kOld},
       // Between file systems: copied through a buffer instead.
       {"copy_file_range-not-offered",
-       {.call = os::Call::kCopyRange, .error = EXDEV, .everyTime = true},
+       {.rangeCopyError = EXDEV},
        "no error",
        "no error",
        Kept::kNew,
        Kept::kNew},
-      // No unnamed file anywhere: neither a replacement nor a copy to
-      // restore from, so nothing is written.
-      {"no-room-for-an-unnamed-file",
-       {.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true},
+      // No new file anywhere: neither a replacement nor a copy to restore
+      // from, so nothing is written.
+      {"no-room-for-a-new-file",
+       {.call = os::Call::kCreate, .error = ENOSPC, .everyTime = true},
        "Zu wenig Speicherplatz",
        "Zu wenig Speicherplatz",
        Kept::kOld,
        Kept::kOld},
       // A file system without locks is written unlocked.
-      {"flock-not-offered",
-       {.call = os::Call::kLock, .error = ENOLCK},
-       "no error",
-       "no error",
-       Kept::kNew,
-       Kept::kNew},
+      {"flock-not-offered", {.lockError = ENOLCK}, "no error", "no error", Kept::kNew, Kept::kNew},
       {"signal-while-waiting-for-the-lock",
-       {.call = os::Call::kLock},
+       {.call = os::Call::kOpen},
        "no error",
        kSigterm.c_str(),
        Kept::kNew,
@@ -325,7 +333,7 @@ TEST_P(SaveFaultTest, TheTargetIsOldOrWholeNewAndNothingIsLeft) {
     const Kept kept = InPlace() ? c.inPlaceKeeps : c.replaceKeeps;
     EXPECT_EQ(message, InPlace() ? c.inPlaceMessage : c.replaceMessage);
     const std::string after = ReadFile(name_);
-    EXPECT_TRUE(after == (kept == Kept::kOld ? old_ : Joined(liste_)))
+    EXPECT_TRUE(after == (kept == Kept::kOld ? old_ : reference::SavedText(liste_)))
         << "the target holds " << after.size() << " bytes of neither";
     const std::vector<std::string> names =
         InPlace() ? std::vector<std::string>{"other-name.csv"} : std::vector<std::string>{};
@@ -366,7 +374,7 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   TempFolder folder;
   const std::string name = folder / "list.csv";
   WriteFile(name, "earlier");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, 12'000, 'a');
   struct Case {
     const char* name;
@@ -375,17 +383,21 @@ TEST(SaveWithoutUnnamedFiles, AHiddenNameIsUsedAndRemoved) {
   };
   const Case cases[] = {
       {"write-fails", {.failAtByte = 2 * kMiB, .writeError = EIO}, "E/A-Fehler 29"},
-      {"rename-refused", {.call = os::Call::kRename, .error = EXDEV}, "E/A-Fehler 29"},
+      {"replace-refused", {.call = os::Call::kReplace, .error = EXDEV}, "E/A-Fehler 29"},
       {"saved", {}, "no error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FaultyCalls calls(c.fault);
-    os::CallsForTesting().openUnnamed = [](os::Handle, std::uint32_t) -> os::Result<os::Handle> {
-      return os::SystemError{os::Call::kOpenUnnamed, EOPNOTSUPP};
+    os::side::PosixCallsForTesting().openat = [](int at, const char* file, int flags, mode_t mode) {
+      if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+      }
+      return ::openat(at, file, flags, mode);
     };
     EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), c.message);
-    EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? Joined(liste) : "earlier"));
+    EXPECT_TRUE(ReadFile(name) == (*c.message == 'n' ? reference::SavedText(liste) : "earlier"));
     EXPECT_EQ(Leftovers(folder.Path(), "list.csv"), std::vector<std::string>{});
   }
 }
@@ -456,7 +468,7 @@ TEST_P(SaveFullDisk, InPlaceTheOldFileComesBack) {
     std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 2 * kMiB);
     ::sync();
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, static_cast<int>(c.oldBytes / 310) + 3000, 'A');
   const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
   EXPECT_EQ(error, "Zu wenig Speicherplatz");
@@ -479,11 +491,11 @@ TEST(SaveInPlace, IsRefusedWhenNoPlaceHasRoomForTheCopy) {
   const std::string old = std::string(kMiB, 'o') + "end\r\n";
   WriteFile(name, old);
   std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   FillList(liste, 12'000, 'a');
   std::string error;
   {
-    const FaultyCalls calls({.call = os::Call::kOpenUnnamed, .error = ENOSPC, .everyTime = true});
+    const FaultyCalls calls({.call = os::Call::kCreate, .error = ENOSPC, .everyTime = true});
     error = testing_support::ErrorText([&] { SaveList(liste, name); });
   }
   EXPECT_EQ(error, "Zu wenig Speicherplatz");
@@ -503,7 +515,7 @@ TEST(SaveFileSizeLimit, FailsTheSaveWithItsOwnText) {
     const std::string old(206, 'o');
     WriteFile(name, old);
     if (inPlace) std::filesystem::create_hard_link(name, folder.Path() / "other-name.csv");
-    CellGrid liste(8, 120, 18);
+    CellGrid liste = reference::WindowGrid();
     FillList(liste, 1000, 'a');
     const pid_t child = ::fork();
     if (child == 0) {
@@ -568,7 +580,7 @@ TEST(SaveAppendOnlyFolder, WritesWithoutLeavingANameBehind) {
     ::close(fd);
     GTEST_SKIP() << "cannot make a folder append-only here";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   liste.SetCell(0, 0, "neu");
   const std::string existing =
@@ -597,7 +609,7 @@ TEST(SaveBindMountedFile, IsWrittenInPlace) {
   if (::mount(source.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     GTEST_SKIP() << "cannot bind-mount a file here";
   }
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   const std::string error = testing_support::ErrorText([&] { SaveList(liste, name); });
   ::umount2(name.c_str(), MNT_DETACH);
@@ -620,7 +632,7 @@ TEST(SaveLongPath, NearTheLimitIsSaved) {
   name += "/" + std::string(PATH_MAX - 1 - name.size() - 1 - 4, 'a') + ".csv";
   ASSERT_EQ(name.size(), std::size_t{PATH_MAX - 1});
   WriteFile(name, "earlier");
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(1);
   EXPECT_EQ(testing_support::ErrorText([&] { SaveList(liste, name); }), "no error");
   EXPECT_EQ(ReadFile(name), ";;;;;;;\r\n");

@@ -17,14 +17,15 @@
 #include <system_error>
 #include <vector>
 
-#include "core/os/errors.h"
-#include "core/os/progress.h"
 #include "core/save/output_file.h"
 #include "core/steps/list_steps.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/in_child.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/scoped_mount.h"
+#include "tests/support/scoped_posix_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -53,7 +54,7 @@ std::vector<std::string> Leftovers(const std::filesystem::path& folder, const st
 class SaveListTest : public testing::Test {
  protected:
   TempFolder folder_;
-  CellGrid liste_{8, 120, 18};
+  CellGrid liste_ = reference::WindowGrid();
 };
 
 TEST_F(SaveListTest, RightAfterStartWritesFiveEmptyLines) {
@@ -85,18 +86,14 @@ TEST_F(SaveListTest, LinesAcrossTheBufferEndsAreWrittenWhole) {
   std::mt19937 random(14122026);
   const int rows = 60'000;
   liste_.SetRowCount(rows);
-  std::string expected;
   for (int r = 0; r < rows; ++r) {
     const int fields = r % 20'000 == 7 ? 9 : static_cast<int>(random() % 12);
     for (int c = 0; c < fields; ++c) {
       const std::size_t length = r % 20'000 == 7 && c == 3 ? (std::size_t{3} << 19) : random() % 60;
       liste_.SetCell(c, r, std::string(length, static_cast<char>('a' + (r + c) % 26)));
     }
-    for (int c = 0; c < 8; ++c) {
-      expected += liste_.Cell(c, r);
-      expected += c == 7 ? "\r\n" : ";";
-    }
   }
+  const std::string expected = reference::SavedText(liste_);
   ASSERT_GT(expected.size(), std::size_t{12} << 20);
   ASSERT_EQ(SaveError(liste_, folder_ / "out.csv"), "no error");
   EXPECT_TRUE(ReadFile(folder_ / "out.csv") == expected) << "the saved file differs";
@@ -486,13 +483,11 @@ TEST_F(SaveListTest, ADescriptorOpenForReadingIsRefused) {
 constexpr std::string_view kChangedLinkText =
     "real/list.csv.the-link-now-names-this-longer-name.csv";
 
-os::Result<std::size_t> ReadChangedLink(const char* path, char* buffer, std::size_t size) {
-  if (!std::string_view(path).ends_with("/link.csv")) {
-    return os::OwnCalls().readLink(path, buffer, size);
-  }
+ssize_t ReadChangedLink(const char* path, char* buffer, std::size_t size) {
+  if (!std::string_view(path).ends_with("/link.csv")) return ::readlink(path, buffer, size);
   const std::size_t length = std::min(size, kChangedLinkText.size());
   std::memcpy(buffer, kChangedLinkText.data(), length);
-  return length;
+  return static_cast<ssize_t>(length);
 }
 
 TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
@@ -503,8 +498,8 @@ TEST_F(SaveListTest, ALinkLongerThanItsSizeSaidIsFollowedToItsWholeText) {
   liste_.SetRowCount(1);
   std::string error;
   {
-    const testing_support::ScopedCalls calls;
-    calls->readLink = &ReadChangedLink;
+    const testing_support::ScopedPosixCalls calls;
+    calls->readlink = &ReadChangedLink;
     error = SaveError(liste_, folder_ / "link.csv");
   }
   EXPECT_EQ(error, "no error");

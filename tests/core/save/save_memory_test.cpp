@@ -26,6 +26,7 @@
 #include "core/steps/list_stream.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/reference.h"
 #include "tests/support/scoped_calls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/varied_text.h"
@@ -51,7 +52,7 @@ constexpr std::size_t kBuffer = std::size_t{1} << 20;  // the output file's buff
 
 TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
   TempFolder folder;
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   const std::string cell = VariedText(16 * kBuffer, 1);
   liste.SetRowCount(2);
   liste.SetCell(3, 1, cell);
@@ -69,7 +70,7 @@ TEST(OutputFile, AHugeCellIsSavedWithoutACopyOfItsOwn) {
 // failing after the new list took its place, the new list; and nothing beside
 // it. On the replacing route and in place alike.
 TEST(OutputFile, RunningOutOfMemoryAnywhereLeavesAWholeFile) {
-  CellGrid liste(8, 120, 18);
+  CellGrid liste = reference::WindowGrid();
   liste.SetRowCount(3);
   liste.SetCell(0, 0, "Kopf");
   liste.SetCell(7, 1, "a/b");
@@ -133,13 +134,13 @@ void NoteMapped(std::size_t added, std::size_t taken) {
 class WatchedPages {
  public:
   WatchedPages() {
-    calls_->mapPages = [](std::size_t size) {
-      const auto pages = os::OwnCalls().mapPages(size);
+    calls_->mapPages = [](std::size_t size, os::Pages kind) {
+      const auto pages = os::OwnCalls().mapPages(size, kind);
       if (pages) NoteMapped(size, 0);
       return pages;
     };
-    calls_->remapPages = [](void* pages, std::size_t size, std::size_t newSize) {
-      const auto moved = os::OwnCalls().remapPages(pages, size, newSize);
+    calls_->remapPages = [](void* pages, std::size_t size, std::size_t newSize, os::Pages kind) {
+      const auto moved = os::OwnCalls().remapPages(pages, size, newSize, kind);
       if (moved) NoteMapped(newSize, size);
       return moved;
     };

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/os/errors.h"
+#include "core/failure/in_out_error.h"
 
 namespace listtrim {
 namespace {
@@ -17,8 +17,6 @@ TargetFacts OrdinaryFile() {
   facts.regular = true;
   facts.writable = true;
   facts.links = 1;
-  facts.ownerKeepable = true;
-  facts.folderTakesNewFiles = true;
   return facts;
 }
 
@@ -38,10 +36,9 @@ TargetFacts Ordinary(Change change) {
 
 TEST(ChooseRoute, FollowsTheTargetsState) {
   TargetFacts newName;
-  newName.folderTakesNewFiles = true;
-  TargetFacts newNameAppendOnly = newName;
-  newNameAppendOnly.folderAppendOnly = true;
+  // The system, asked for a new file, said that none may take the place.
   TargetFacts newNameLockedFolder;
+  newNameLockedFolder.replaceable = false;
   TargetFacts stream;
   stream.descriptor = true;
   stream.descriptorWritable = true;
@@ -67,15 +64,10 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
   const RouteCase cases[] = {
       {"ordinary-file", OrdinaryFile(), Route::kReplace, 0},
       {"new-name", newName, Route::kReplace, 0},
-      {"new-name-append-only-folder", newNameAppendOnly, Route::kReplace, 0},
       {"new-name-locked-folder", newNameLockedFolder, Route::kRefuse, io_code::kAccessDenied},
       {"hard-links", Ordinary([](auto& f) { f.links = 2; }), Route::kInPlace, 0},
-      {"owner-not-keepable", Ordinary([](auto& f) { f.ownerKeepable = false; }), Route::kInPlace,
-       0},
-      {"folder-takes-no-new-file", Ordinary([](auto& f) { f.folderTakesNewFiles = false; }),
+      {"no-new-file-may-take-its-place", Ordinary([](auto& f) { f.replaceable = false; }),
        Route::kInPlace, 0},
-      {"append-only-folder", Ordinary([](auto& f) { f.folderAppendOnly = true; }), Route::kInPlace,
-       0},
       {"read-only-file", Ordinary([](auto& f) { f.writable = false; }), Route::kRefuse,
        io_code::kAccessDenied},
       {"read-only-file-with-links", Ordinary([](auto& f) {
@@ -107,7 +99,7 @@ TEST(ChooseRoute, FollowsTheTargetsState) {
   }
 }
 
-TEST(ChooseRoute, InPlaceServesOnlyRenamesRefusedForTheTargetsSake) {
+TEST(ChooseRoute, InPlaceServesOnlyReplacesRefusedForTheTargetsSake) {
   struct Case {
     int code;
     bool served;
@@ -123,7 +115,9 @@ TEST(ChooseRoute, InPlaceServesOnlyRenamesRefusedForTheTargetsSake) {
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(InPlaceServesRefusedRename({os::Call::kRename, c.code}), c.served);
+    EXPECT_EQ(InPlaceServesRefusedReplace({os::Call::kReplace, c.code}), c.served);
+    // Before the replacement could be named, nothing refused it.
+    EXPECT_FALSE(InPlaceServesRefusedReplace({os::Call::kCreate, c.code}));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/list/shown_text.h"
 #include "core/steps/list_steps.h"
 #include "tests/support/pattern_of.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 
@@ -50,7 +51,7 @@ struct OrderCase {
 };
 
 TEST(FindCell, StartsAfterTheCurrentCellAndWrapsRoundToIt) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   Fill(grid, {{"Pfad", "Pfad"},
               {"x", "/pfad/a", "", "/pfad/b"},
               {"", "", "", "", "", "", "", "/pfad/c"},
@@ -74,7 +75,7 @@ TEST(FindCell, StartsAfterTheCurrentCellAndWrapsRoundToIt) {
 }
 
 TEST(FindCell, LooksOnlyAtWhatTheGridShows) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   std::string longCell(kShownBytes, 'x');
   longCell += "tail";
   Fill(grid, {{"kopf"},
@@ -176,7 +177,7 @@ TEST(FindCell, AgreesWithThePlainSearch) {
     return p;
   };
   for (int round = 0; round < 3000; ++round) {
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     const int rows = 2 + static_cast<int>(random() % 4);
     // Every third grid has cells long enough that a row spans blocks of
     // bytes looked at together.

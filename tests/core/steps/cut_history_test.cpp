@@ -11,6 +11,7 @@
 #include "core/steps/list_steps.h"
 #include "core/steps/row_chunks.h"
 #include "tests/support/few_threads.h"
+#include "tests/support/reference.h"
 
 namespace listtrim {
 namespace {
@@ -53,7 +54,7 @@ void FillList(CellGrid& grid) {
 TEST(CutHistory, UndoAndRedoWalkThroughTheGridsBetweenTheCuts) {
   for (const int cuts : {1, 2, 3, 5}) {
     SCOPED_TRACE(cuts);
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     FillList(grid);
     CutHistory history;
     EXPECT_FALSE(history.CanUndo());
@@ -81,7 +82,7 @@ TEST(CutHistory, UndoAndRedoWalkThroughTheGridsBetweenTheCuts) {
 }
 
 TEST(CutHistory, ACutAfterAnUndoDropsWhatCouldBeRedoneAndClearForgetsAll) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   FillList(grid);
   CutHistory history;
   history.Cut(grid);
@@ -109,7 +110,7 @@ TEST(CutHistory, ReportsRowsToTheEnd) {
     std::pair<std::uint64_t, std::uint64_t> last;
     int count = 0;
   } progress;
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetRowCount(10000);
   for (int r = 1; r < 10000; ++r) grid.SetCell(7, r, "a/b");
   CutHistory history;
@@ -123,7 +124,7 @@ TEST(CutHistory, ReportsRowsToTheEnd) {
 // Taken bytes of many megabytes fill more than one of the record's pieces;
 // each row still gets back its own.
 TEST(CutHistory, LargeTakenTextsComeBackToTheirRows) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetRowCount(10);
   std::vector<std::string> paths;
   for (int r = 1; r < 10; ++r) {
@@ -145,7 +146,7 @@ TEST(CutHistory, KeepsAByteARowWhereTheLengthsAllow) {
   constexpr int kRows = 100000;
   for (const bool oneLong : {false, true}) {
     SCOPED_TRACE(oneLong);
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     grid.SetRowCount(kRows);
     for (int r = 1; r < kRows; ++r) grid.SetCell(7, r, "/srv/daten/datei" + std::to_string(r));
     if (oneLong) grid.SetCell(7, 5000, "/" + std::string(300, 'x'));
@@ -165,7 +166,7 @@ TEST(CutHistory, KeepsAByteARowWhereTheLengthsAllow) {
 // one of a cut after it gives it back. Writes to the row's other cells keep
 // what the cuts hid.
 TEST(CutHistory, ACellWrittenSinceACutKeepsWhatWasWritten) {
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   grid.SetRowCount(3);
   grid.SetCell(7, 1, "a/b/c");
   grid.SetCell(7, 2, "d/e/f");
@@ -227,7 +228,7 @@ TEST_F(CutThreadsTest, GiveTheRowsOfOneThread) {
   std::vector<std::vector<std::string>> seen[2];
   for (const int threads : {0, -1}) {
     const testing_support::FewThreads few(threads);
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     FillLong(grid);
     CutHistory history;
     auto& steps = seen[threads == 0 ? 0 : 1];
@@ -253,7 +254,7 @@ TEST_F(CutThreadsTest, AFailingChunkChangesNoRow) {
   for (const int threads : {0, -1}) {
     SCOPED_TRACE(threads);
     const testing_support::FewThreads few(threads);
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     FillLong(grid);
     CutPathColumn(grid);
     const std::vector<std::string> before = Column(grid);

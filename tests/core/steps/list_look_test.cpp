@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "core/os/errors.h"
+#include "core/failure/failure.h"
 #include "core/steps/list_steps.h"
+#include "tests/support/reference.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -76,7 +77,7 @@ TEST(ListLookTest, LoadKeepsTheFirstBytesItRead) {
     SCOPED_TRACE(c.name);
     const std::string name = folder / "liste.csv";
     testing_support::WriteFile(name, c.bytes);
-    CellGrid grid(8, 120, 18);
+    CellGrid grid = reference::WindowGrid();
     std::string head = "vorher";
     try {
       LoadList(grid, name, nullptr, &head);
@@ -85,7 +86,7 @@ TEST(ListLookTest, LoadKeepsTheFirstBytesItRead) {
     }
     EXPECT_EQ(head, c.head);
   }
-  CellGrid grid(8, 120, 18);
+  CellGrid grid = reference::WindowGrid();
   std::string head = "vorher";
   EXPECT_THROW(LoadList(grid, folder / "fehlt.csv", nullptr, &head), Exception);
   EXPECT_EQ(head, "");

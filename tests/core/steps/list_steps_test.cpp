@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/os/errors.h"
+#include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/reference.h"
 #include "tests/support/temp_folder.h"
 
 namespace listtrim {
@@ -19,7 +20,7 @@ using testing_support::FakeSource;
 using testing_support::TempFolder;
 using testing_support::WriteFile;
 
-CellGrid MakeListe() { return CellGrid(8, 120, 18); }
+CellGrid MakeListe() { return reference::WindowGrid(); }
 
 // The shown part of a grid: its rows up to RowCount, eight columns each.
 std::vector<std::vector<std::string>> Shown(const CellGrid& grid) {

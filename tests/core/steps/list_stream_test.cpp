@@ -336,10 +336,10 @@ TEST(ListStream, SaysWhichFileFailed) {
       if (inPlace) std::filesystem::create_hard_link(name, second);
       testing_support::ScopedCalls full;
       full->write = WriteUntilFull;
-      full->writeAt = [](os::Handle file, const char* bytes, std::size_t size,
-                         std::uint64_t offset) -> os::Result<std::size_t> {
-        if (writeBudget <= 0) return os::SystemError{os::Call::kWriteAt, ENOSPC};
-        return os::OwnCalls().writeAt(file, bytes, size, offset);
+      full->copy = [](os::Handle from, std::uint64_t fromOffset, os::Handle to,
+                      std::uint64_t toOffset, std::size_t size) -> os::Result<std::size_t> {
+        if (writeBudget <= 0) return os::SystemError{os::Call::kCopy, ENOSPC};
+        return os::OwnCalls().copy(from, fromOffset, to, toOffset, size);
       };
       writeBudget = c.budget;
       FakeSource source(c.list, {}, c.failAt);
