@@ -170,17 +170,20 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The I/O code of a file that another program holds open in a way that lets
-// no other program at it as asked (Windows' sharing violation); the error box
-// says only "E/A-Fehler 32.".
+// The I/O codes of a file that another program holds open in a way that lets
+// no other program at it as asked (Windows' sharing violation), or of which it
+// has locked the part asked for (its lock violation); the error box says only
+// "E/A-Fehler 32." or "E/A-Fehler 33.".
 constexpr int kHeldByAnotherProgram = 32;
+constexpr int kLockedByAnotherProgram = 33;
 
-// Whether the failure being handled is that one.
+// Whether the failure being handled is one of those.
 bool HeldByAnotherProgram() {
   try {
     throw;
   } catch (const EInOutError& error) {
-    return error.ErrorCode() == kHeldByAnotherProgram;
+    return error.ErrorCode() == kHeldByAnotherProgram ||
+           error.ErrorCode() == kLockedByAnotherProgram;
   } catch (...) {
     return false;
   }

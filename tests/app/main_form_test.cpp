@@ -475,16 +475,18 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
       ::CloseHandle(holder);
     };
   };
-  // Another program changes the list while it is read: a read past its
-  // first one fails as Windows fails a read of a file held so.
-  const auto changedWhileRead = [](const std::function<void()>& act) {
-    return [act] {
+  // Another program changes the list while it is read, or has locked a part
+  // of it: a read past the first one fails with the system's code.
+  const auto failsAfterFirstRead = [](DWORD code, const std::function<void()>& act) {
+    return [code, act] {
       testing_support::ScopedCalls calls;
       static int reads;
+      static DWORD failure;
       reads = 0;
+      failure = code;
       calls->read = [](os::Handle handle, char* buffer,
                        std::size_t size) -> os::Result<std::size_t> {
-        if (++reads > 1) return os::SystemError{os::Call::kRead, ERROR_SHARING_VIOLATION};
+        if (++reads > 1) return os::SystemError{os::Call::kRead, static_cast<int>(failure)};
         return os::OwnCalls().read(handle, buffer, size);
       };
       act();
@@ -558,9 +560,14 @@ TEST_F(MainFormTest, StatusLineSaysWhatTheGridHoldsAfterEveryStep) {
        "Die Anzahl fester Zeilen muß kleiner als die Zeilenanzahl sein."},
       {"a name that is no UTF-8", load(noUtf8), u"über.csv · 2 Zeilen", false, nullptr},
 #ifdef _WIN32
-      {"a list another program changes while it is read", changedWhileRead(load(user)),
+      {"a list another program changes while it is read",
+       failsAfterFirstRead(ERROR_SHARING_VIOLATION, load(user)),
        u"user.csv · 3 Zeilen — in einem anderen Programm geöffnet, nicht ganz geladen", false,
        "E/A-Fehler 32."},
+      {"a list of which another program has locked a part",
+       failsAfterFirstRead(ERROR_LOCK_VIOLATION, load(user)),
+       u"user.csv · 3 Zeilen — in einem anderen Programm geöffnet, nicht ganz geladen", false,
+       "E/A-Fehler 33."},
 #endif
   };
   for (const Step& step : steps) {
