@@ -11,10 +11,6 @@ namespace {
 
 // The pieces of both sides: as large as the block reader's reads.
 constexpr std::size_t kPieceSize = std::size_t{256} << 10;
-// How many pieces of the source wait for the reader at most, and how many of
-// its text wait for the caller.
-constexpr std::size_t kInputsAhead = 2;
-constexpr std::size_t kTextsAhead = 3;
 
 // Ends the reader's thread where the caller is gone.
 struct Stopped {};
@@ -35,6 +31,9 @@ class ReadAhead::Input final : public ByteSource {
 };
 
 ReadAhead::ReadAhead(ByteSource& source, const Reader& reader) : source_(source) {
+  // One piece being read besides those waiting; one being made.
+  spareInputs_.reserve(kInputsAhead + 1);
+  spareTexts_.reserve(kTextsAhead + 1);
   // Made here, on the caller's thread, so that a failure to make it is the
   // caller's; the worker only reads through it.
   input_ = std::make_unique<Input>(*this);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <condition_variable>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "core/os/lock.h"
 #include "core/read/text_file.h"
 
 namespace listtrim {
@@ -26,7 +26,9 @@ namespace listtrim {
 // ahead. The caller gets exactly the bytes and failures the reader gives, in
 // their order: a failure after the text before it, and again at every Read()
 // after it; the source's own failure reaches the reader as its read's, after
-// the bytes read before it.
+// the bytes read before it. Once both threads run, handing pieces on takes
+// no memory: where memory runs out, it is in a piece's first use, and the
+// caller gets that std::bad_alloc as the reader's failure or as its own.
 class ReadAhead final : public ByteSource {
  public:
   using Reader = std::function<std::unique_ptr<ByteSource>(ByteSource& input)>;
@@ -56,6 +58,30 @@ class ReadAhead final : public ByteSource {
     std::exception_ptr failure;  // the reader's, after the text before it
     std::uint64_t done = 0;      // the reader's SizeDone() once it gave this
   };
+  // At most N items in their order, in place: no memory taken as they come
+  // and go.
+  template <typename Item, std::size_t N>
+  class Queue {
+   public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    Item& front() { return items_[first_]; }
+    void push_back(Item&& item) { items_[(first_ + count_++) % N] = std::move(item); }
+    void pop_front() {
+      items_[first_] = Item();
+      first_ = (first_ + 1) % N;
+      --count_;
+    }
+
+   private:
+    std::array<Item, N> items_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+  };
+  // How many pieces of the source wait for the reader at most, and how many
+  // of its text wait for the caller.
+  static constexpr std::size_t kInputsAhead = 2;
+  static constexpr std::size_t kTextsAhead = 3;
 
   void Work();
   // The caller's: reads the next piece of the source for the reader, where
@@ -68,15 +94,17 @@ class ReadAhead final : public ByteSource {
   ByteSource& source_;
   bool sourceDone_ = false;  // the caller's: the source ended or failed
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Piece> inputs_;         // read from the source, not yet taken by the reader
-  bool inputEnded_ = false;          // the source's Read() gave 0
-  std::exception_ptr inputFailure_;  // or failed
-  bool wantsInput_ = false;          // the reader waits for input
-  std::deque<Text> texts_;           // made by the reader, not yet handed out
-  bool stop_ = false;                // the caller is gone: the reader stops
-  std::uint64_t done_ = 0;           // SizeDone() of the text handed out last
+  mutable os::Mutex mutex_;
+  os::ConditionVariable changed_;
+  Queue<Piece, kInputsAhead> inputs_;  // read from the source, not yet taken by the reader
+  bool inputEnded_ = false;            // the source's Read() gave 0
+  std::exception_ptr inputFailure_;    // or failed
+  bool wantsInput_ = false;            // the reader waits for input
+  Queue<Text, kTextsAhead> texts_;     // made by the reader, not yet handed out
+  bool stop_ = false;                  // the caller is gone: the reader stops
+  std::uint64_t done_ = 0;             // SizeDone() of the text handed out last
+  // Pieces no longer in use, for the next: as many places as there can be
+  // pieces, kept from the start.
   std::vector<std::vector<char>> spareInputs_;
   std::vector<std::vector<char>> spareTexts_;
 
