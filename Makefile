@@ -8,24 +8,28 @@
 PREFIX ?= /usr/local
 # What building, installing, packaging and running the program needs: all that
 # `make run`, `make program`, `make install` and `make package` install.
-# dpkg-dev gives Debian's build flags and the package's dependencies; zlib
+# dpkg-dev gives Debian's build flags and the package's dependencies; ISA-L
 # inflates gzip lists.
 PROGRAM_PACKAGES := cmake g++ make dpkg-dev gzip qt6-base-dev qt6-svg-dev qt6-translations-l10n \
-                    zlib1g-dev
-# What only the tests, benchmarks and checks need besides.
-CHECK_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
+                    libisal-dev
+# What only the tests, benchmarks and checks need besides: zlib makes the
+# tests' gzip files and is the reference for the inflate; isal's igzip is the
+# benchmark's peer.
+CHECK_PACKAGES := zlib1g-dev isal \
+                  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core \
                   lintian desktop-file-utils libxml2-utils groff-base \
                   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format \
                   time mawk python3 btrfs-progs imagemagick openbox
 PACKAGES := $(PROGRAM_PACKAGES) $(CHECK_PACKAGES)
 # What the Windows build needs besides the program's packages: Debian's
 # mingw-w64 and what windows/build-qt.sh needs to build Qt for Windows from
-# Debian's source (ninja, the host's Qt tools), the source of GoogleTest,
-# zlib built for mingw-w64 (linked in), the icon's tools, zip and NSIS; `make windows-test` also
+# Debian's source (ninja, the host's Qt tools), nasm for ISA-L's, which
+# windows/build-isal.sh builds, the source of GoogleTest,
+# zlib built for mingw-w64 (the tests'), the icon's tools, zip and NSIS; `make windows-test` also
 # wine, a virtual X server with a window manager, xdotool, xprop,
 # ImageMagick, xmllint and the German locale's source.
-WINDOWS_PACKAGES := mingw-w64 ninja-build googletest libz-mingw-w64-dev librsvg2-bin icoutils \
-                    zip nsis
+WINDOWS_PACKAGES := mingw-w64 ninja-build nasm googletest libz-mingw-w64-dev librsvg2-bin \
+                    icoutils zip nsis
 WINDOWS_CHECK_PACKAGES := wine wine64 xvfb xauth xdotool x11-utils openbox imagemagick \
                           fonts-dejavu-core libxml2-utils locales
 
@@ -123,10 +127,11 @@ package: program
 
 # listtrim for 64-bit Windows, cross-built in build-windows/ with Qt for
 # Windows, which windows/build-qt.sh builds once into ~/.cache/listtrim (its
-# last line names it): the programs, then the zip and the installer.
+# last line names it), and ISA-L, which windows/build-isal.sh builds there:
+# the programs, then the zip and the installer.
 windows: setup-windows
-	qt=$$(windows/build-qt.sh | tail -n 1) && \
-	  cmake --preset windows -D "LISTTRIM_QT_WINDOWS=$$qt" \
+	qt=$$(windows/build-qt.sh | tail -n 1) && isal=$$(windows/build-isal.sh | tail -n 1) && \
+	  cmake --preset windows -D "LISTTRIM_QT_WINDOWS=$$qt" -D "LISTTRIM_ISAL_WINDOWS=$$isal" \
 	        -D "LISTTRIM_LINUX_PROGRAM=$(CURDIR)/build/listtrim"
 	cmake --build --preset windows
 	cmake --build --preset windows --target downloads

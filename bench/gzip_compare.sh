@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The batch mode reading a gzip list itself, against the shell's way,
 # `zcat LISTE.gz | listtrim --batch - -`, in the same run; with the plain
-# list's run and `zcat` alone as the floors of each half.
+# list's run and `zcat` alone as the floors of each half, and the inflate's
+# own tool, ISA-L's `igzip -d -c` (one thread), as the floor of the inflate
+# (where igzip is installed: Debian's isal).
 #
 # Usage: bench/gzip_compare.sh [LINES]      (default 1000000 data lines)
 # Environment: ROUNDS (default 5) runs of each job; LEVEL (default 6) gzip's
@@ -48,6 +50,9 @@ jobs=(
   "plain|\"$listtrim\" --batch list.csv out-plain.csv"
   "zcat-alone|zcat list.csv.gz > /dev/null"
 )
+if command -v igzip > /dev/null; then
+  jobs+=("igzip-alone|igzip -d -c list.csv.gz > /dev/null")
+fi
 
 run() {  # name command: appends "wall cpu" to times-<name>
   /usr/bin/time -f "%e %U %S" -o time.txt bash -c "$2"

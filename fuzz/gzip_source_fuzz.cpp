@@ -3,8 +3,10 @@
 // GzipSource over a source that hands it out in fuzzed pieces. Whole, it
 // must give the text; cut at a member's end, the text of the members before;
 // cut anywhere else, a part of the text's start and then "read past the
-// end". A changed byte may give anything but a crash. Raw fuzzed bytes that
-// begin as no gzip file does come out as they went in.
+// end". With a byte changed, or fuzzed bytes as a member's deflate data, it
+// must fail or succeed as zlib does, the reference, with the same text where
+// both succeed. Raw fuzzed bytes that begin as no gzip file does come out as
+// they went in.
 //
 // A text may hold a byte 26 at the start of a line, which ends a list: it is
 // then read as a load reads it, in blocks of lines, which end there, while
@@ -12,10 +14,13 @@
 // before, whichever side of the 26 it was cut.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -89,17 +94,71 @@ std::string Loaded(const std::string& text) {
   return stop == std::string::npos ? text : text.substr(0, stop + 1);
 }
 
+// What zlib makes of `file`, by the rules of a gzip list: each member's
+// first bytes as gzip's magic and deflate, and so those after a member, as
+// many as there are; each member inflated to its end, or to a failure, or
+// cut short. All else is zlib's: the header, the deflate data, the trailer.
+Read Reference(const std::string& file) {
+  static constexpr std::array<char, listtrim::kGzipMagicBytes> kMagic = {'\x1f', '\x8b', '\x08'};
+  Read read;
+  z_stream z{};
+  FUZZ_CHECK(inflateInit2(&z, 16 + MAX_WBITS) == Z_OK);
+  std::vector<char> out(1 << 16);
+  std::size_t at = 0;
+  bool inMember = false;
+  while (read.code == 0 && (inMember || at < file.size())) {
+    if (!inMember && std::memcmp(file.data() + at, kMagic.data(),
+                                 std::min(file.size() - at, kMagic.size())) != 0) {
+      read.code = listtrim::io_code::kReadFault;
+      break;
+    }
+    inMember = true;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+    z.avail_in = static_cast<uInt>(file.size() - at);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&z, Z_NO_FLUSH);
+    at = file.size() - z.avail_in;
+    const std::size_t made = out.size() - z.avail_out;
+    read.text.append(out.data(), made);
+    if (result == Z_STREAM_END) {
+      inMember = false;
+      inflateReset(&z);
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      read.code = listtrim::io_code::kReadFault;
+    } else if (made == 0 && z.avail_in == 0) {
+      read.code = listtrim::io_code::kReadPastEnd;
+    }
+  }
+  inflateEnd(&z);
+  return read;
+}
+
+// `read`, of `file` whole (or as a load reads it, where `ended`), fails
+// where zlib's read fails and succeeds where it succeeds, with the same text.
+// A file both damaged and cut short may fail as either: zlib and ISA-L find
+// some damage at different places (ISA-L at once where a block's code
+// lengths have no code at all, zlib only at the block's end).
+void CheckAgainstZlib(const std::string& file, const Read& read, bool ended) {
+  const Read reference = Reference(file);
+  FUZZ_CHECK((read.code == 0) == (reference.code == 0));
+  FUZZ_CHECK(read.code != 0 || read.text == (ended ? Loaded(reference.text) : reference.text));
+  FUZZ_CHECK(read.code == 0 || read.code == listtrim::io_code::kReadFault ||
+             read.code == listtrim::io_code::kReadPastEnd);
+}
+
 // A gzip file of `text` in members that end at `splits` (taken modulo the
-// text's length, those before an earlier one left out), and where each ends
-// in the file and in the text.
+// text's length, those before an earlier one left out), their headers with
+// every field where `fields`, and where each ends in the file and in the
+// text.
 struct Members {
-  Members(const std::string& text, std::vector<std::size_t> splits, int level) {
+  Members(const std::string& text, std::vector<std::size_t> splits, int level, bool fields) {
     std::size_t from = 0;
     splits.push_back(text.size());
     for (std::size_t split : splits) {
       split = text.empty() ? 0 : split % (text.size() + 1);
       if (split < from) continue;
-      file += listtrim::testing_support::Gzipped(text.substr(from, split - from), level);
+      file += listtrim::testing_support::Gzipped(text.substr(from, split - from), level, fields);
       fileEnds.push_back(file.size());
       textEnds.push_back(split);
       from = split;
@@ -143,7 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reads.pieces.resize(input.ConsumeIntegralInRange<std::size_t>(0, 4));
   for (auto& piece : reads.pieces) piece = input.ConsumeIntegralInRange<std::size_t>(1, 300);
   reads.ask = input.ConsumeIntegralInRange<std::size_t>(1, 70000);
-  const int mode = input.ConsumeIntegralInRange(0, 3);  // whole, cut, changed, raw
+  // whole, cut, changed, raw, or fuzzed bytes after a member's header
+  const int mode = input.ConsumeIntegralInRange(0, 4);
+  const bool fields = input.ConsumeBool();  // headers with every field
   const std::size_t at = input.ConsumeIntegral<std::size_t>();
   std::vector<std::size_t> splits(input.ConsumeIntegralInRange<std::size_t>(0, 3));
   for (auto& split : splits) split = input.ConsumeIntegral<std::size_t>();
@@ -153,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ended = input.ConsumeBool();
   const std::size_t endAt = input.ConsumeIntegral<std::size_t>();
   std::string text = input.ConsumeRemainingBytesAsString();
-  if (ended && mode != 3) {
+  if (ended && mode < 3) {
     std::size_t line = endAt % (text.size() + 1);
     while (line > 0 && text[line - 1] != listtrim::kLineFeed) --line;
     text.insert(line, 1, listtrim::kEndOfInput);
@@ -164,20 +225,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(listtrim::LooksGzipped(text) || (read.code == 0 && read.text == text));
     return 0;
   }
-  const Members members(text, splits, level);
+  if (mode == 4) {
+    const std::string file = std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + text;
+    CheckAgainstZlib(file, ended ? ReadLines(file, reads) : ReadAll(file, reads), ended);
+    return 0;
+  }
+  const Members members(text, splits, level, fields);
   if (mode == 0) {
     const Read read = ended ? ReadLines(members.file, reads) : ReadAll(members.file, reads);
     FUZZ_CHECK(read.code == 0 && read.text == (ended ? Loaded(text) : text));
   } else if (mode == 1) {
     CheckCut(text, members, at % members.file.size(), reads, ended);
   } else {
-    // Anything but a crash or another failure.
     std::string changed = members.file;
     const std::size_t where = at % changed.size();
     changed[where] = static_cast<char>(changed[where] ^ (1 + at % 255));
-    const int code = (ended ? ReadLines(changed, reads) : ReadAll(changed, reads)).code;
-    FUZZ_CHECK(code == 0 || code == listtrim::io_code::kReadFault ||
-               code == listtrim::io_code::kReadPastEnd);
+    // Changed in its first bytes, it may be no gzip file: then taken as a text.
+    if (listtrim::LooksGzipped(changed)) {
+      CheckAgainstZlib(changed, ended ? ReadLines(changed, reads) : ReadAll(changed, reads), ended);
+    }
   }
   return 0;
 }

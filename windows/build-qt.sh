@@ -28,40 +28,13 @@ options=(
   -DFEATURE_xml=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
-key=$( { echo "$version"; echo "$compiler"; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c1-12)
-cache=${LISTTRIM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/listtrim}
-prefix=$cache/qt-windows-$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+# shellcheck source=windows/from-debian.sh
+. "$top/windows/from-debian.sh"
+cached_build qt "$version" "$compiler" "${options[@]}"
 
-work=$cache/qt-windows-build-$key
 mkdir -p "$work"
 cd "$work"
-
-# Debian's source package, through an apt configuration of our own: the
-# system's sources stay as they are.
-if [ ! -d source ]; then
-  mkdir -p apt/lists/partial apt/archives/partial
-  {
-    # The deb-src twin of each deb source the system has.
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && sed 's/^Types: *deb$/Types: deb-src/' "$f"
-      echo
-    done
-  } > apt/sources.sources
-  aptopts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts"
-           -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache::Archives="$work/apt/archives"
-           -o APT::Sandbox::User=root)
-  mkdir -p apt/parts
-  mv apt/sources.sources apt/parts/debian.sources
-  apt-get "${aptopts[@]}" update -qq
-  rm -rf fetch && mkdir fetch
-  (cd fetch && apt-get "${aptopts[@]}" source -qq "qt6-base=$version")
-  mv "$(find fetch -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')" source
-  rm -rf fetch
-fi
+debian_source "qt6-base=$version" "$work"
 
 cmake -S source -B build -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \

@@ -4,13 +4,15 @@
 # (the window), listtrim.com (its console twin), the Qt libraries and the
 # two plugins the window needs (the Windows platform and its style), the
 # runtime libraries of mingw-w64 that these need, qt.conf, the user guide
-# LIESMICH.txt and LICENSE.txt. Qt's German texts are built into listtrim.exe.
+# LIESMICH.txt, LICENSE.txt and the licence of ISA-L, which the programs link
+# in, as LICENSE-ISA-L.txt. Qt's German texts are built into listtrim.exe.
 #
-# Usage: pack.sh BUILD QT VERSION OUT
+# Usage: pack.sh BUILD QT VERSION OUT ISAL
 #   BUILD    the Windows build folder (listtrim.exe and listtrim.com in it)
 #   QT       Qt for Windows, as windows/build-qt.sh prints it
 #   VERSION  the program's version
 #   OUT      where listtrim-VERSION-windows-x64.zip and listtrim-VERSION-setup.exe go
+#   ISAL     ISA-L for Windows, as windows/build-isal.sh prints it
 # $INSTDIR in single quotes is NSIS's, for the installer to expand.
 # shellcheck disable=SC2016,SC1003
 set -euo pipefail
@@ -19,6 +21,7 @@ qt=$2
 version=$3
 mkdir -p "$4"
 out=$(cd "$4" && pwd)
+isal=$5
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 objdump=x86_64-w64-mingw32-objdump
@@ -73,6 +76,7 @@ printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\n' > "$stage/qt.conf"
 # order mark, so that its umlauts show whatever the system's code page.
 { printf '\357\273\277'; sed 's/$/\r/' "$top/windows/LIESMICH.txt"; } > "$stage/LIESMICH.txt"
 sed 's/$/\r/' "$top/LICENSE" > "$stage/LICENSE.txt"
+sed 's/$/\r/' "$isal/LICENSE" > "$stage/LICENSE-ISA-L.txt"
 
 # The same time on every file, so that the same build packs the same zip.
 find "$stage" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 0)}" {} +

@@ -38,7 +38,10 @@ inline constexpr std::size_t kGzipMagicBytes = 3;
 // Size() is the source's own, and SizeDone() counts the source's bytes, so
 // that a load shows its progress by the bytes of the file. The first read
 // of the source takes 256 KiB, as the block reader's do; after those bytes
-// a plain source is read in the pieces the reader asks for.
+// a plain source is read in the pieces the reader asks for. A gzip file is
+// inflated on a thread of its own a few pieces ahead (ReadAhead), while only
+// the calling thread reads the source; where no thread is to be had, on the
+// calling thread, with the same text and failures.
 class GzipSource final : public ByteSource {
  public:
   explicit GzipSource(ByteSource& source);
@@ -59,31 +62,19 @@ class GzipSource final : public ByteSource {
 
  private:
   enum class Mode { kUndecided, kPlain, kGzip };
-  struct Inflater;
 
   void Decide();
   std::size_t ReadPlain(char* buffer, std::size_t size);
-  std::size_t ReadGzip(char* buffer, std::size_t size);
-  // Reads more of the source into `input_`; false at its end.
-  bool Refill();
-  // Whether the input from `from_` on begins as a member does, reading more
-  // where it holds fewer bytes than the magic; at the source's end, whether
-  // the bytes left begin as one.
-  bool MemberBegins();
-  // Whether there is input left to inflate, reading more where none is.
-  // At the source's end or failure: false once text was given in this
-  // Read(), else the failure, "read past the end" inside a member, or false.
-  bool MoreInput(bool textGiven);
 
   ByteSource& source_;
   Mode mode_ = Mode::kUndecided;
-  std::vector<char> input_;     // bytes read from the source and not yet used
-  std::size_t from_ = 0;        // where the unused bytes of `input_` begin
+  std::vector<char> head_;      // the source's first bytes, as far as not yet handed out
+  std::size_t from_ = 0;        // where those begin
   std::size_t to_ = 0;          // and end
   std::uint64_t read_ = 0;      // bytes read from the source
   bool sourceEnded_ = false;    // its Read() gave 0
   std::exception_ptr failure_;  // a failed read of the source, for after the bytes before it
-  std::unique_ptr<Inflater> inflater_;
+  std::unique_ptr<ByteSource> inflated_;  // a gzip file's text
 };
 
 }  // namespace listtrim

@@ -3,7 +3,7 @@
 # own folder and from those below it, in this order from the bottom:
 #   os  failure  list  read  save  steps
 # Above os/ no file names the operating system: no header of a system's own
-# (only the C++ library's, zlib's and the CPU's SSE2 intrinsics) and no
+# (only the C++ library's, ISA-L's inflate and the CPU's SSE2 intrinsics) and no
 # preprocessor test of a system's macro (the CPU's __SSE2__ is no system's).
 # Within os/, the shared files include neither side (os/linux/, os/windows/),
 # and neither side includes the other. Nothing in the core includes Qt.
@@ -52,7 +52,7 @@ while read -r file; do
     elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       header=${BASH_REMATCH[1]}
       if [[ $header == Q* ]]; then fault "$file: includes Qt: $line"; fi
-      if [[ $folder != os && $header == *.h && $header != zlib.h && $header != emmintrin.h ]]; then
+      if [[ $folder != os && $header == *.h && $header != isa-l/igzip_lib.h && $header != emmintrin.h ]]; then
         fault "$file: includes a system's header above os/: $line"
       fi
     elif [[ $folder != os && $line =~ ^[[:space:]]*#[[:space:]]*(if|elif|ifdef|ifndef) ]]; then

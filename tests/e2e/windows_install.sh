@@ -157,7 +157,8 @@ while IFS='|' read -r -u 3 name mode folder user_path path_after; do
   }
   for file in listtrim.exe listtrim.com Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
               platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll \
-              libgcc_s_seh-1.dll libwinpthread-1.dll qt.conf LIESMICH.txt LICENSE.txt uninstall.exe; do
+              libgcc_s_seh-1.dll libwinpthread-1.dll qt.conf LIESMICH.txt LICENSE.txt \
+              LICENSE-ISA-L.txt uninstall.exe; do
     [ -f "$unix_folder/$file" ] || fail "$name: $file was not installed in $folder"
   done
   [ ! -e "$unix_folder/README.md" ] || fail "$name: the developers' README was installed"

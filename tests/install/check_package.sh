@@ -33,7 +33,7 @@ echo "$info" | grep -q '^ Description: ..*' || fail "no description"
 # Computed from the program's libraries, with versions, plus the translations.
 depends=$(field Depends)
 for needed in 'libc6 (>= ' 'libqt6core6 (>= ' 'libqt6gui6 (>= ' 'libqt6widgets6 (>= ' \
-              'libstdc++6 (>= ' 'qt6-translations-l10n'; do
+              'libstdc++6 (>= ' 'libisal2 (>= ' 'qt6-translations-l10n'; do
   case "$depends" in
     *"$needed"*) ;;
     *) fail "Depends lacks $needed: $depends" ;;

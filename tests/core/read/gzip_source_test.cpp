@@ -17,6 +17,7 @@
 #include "core/steps/step_progress.h"
 #include "tests/support/error_text.h"
 #include "tests/support/fake_source.h"
+#include "tests/support/few_threads.h"
 #include "tests/support/gzip_text.h"
 #include "tests/support/reference.h"
 #include "tests/support/temp_folder.h"
@@ -26,6 +27,7 @@ namespace {
 
 using testing_support::ErrorText;
 using testing_support::FakeSource;
+using testing_support::FewThreads;
 using testing_support::Gzipped;
 using testing_support::ReadFile;
 using testing_support::TempFolder;
@@ -47,7 +49,7 @@ std::string List(int lines) {
 
 // What reads of `ask` bytes at a time get from a GzipSource over `file`,
 // handed out in `pieces`, and the code of the failure that ended them (0 at
-// the end).
+// the end), which a read after it meets again.
 std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::size_t> pieces,
                                     std::size_t ask) {
   FakeSource source(file, std::move(pieces));
@@ -60,6 +62,8 @@ std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::si
       got.append(buffer.data(), n);
     }
   } catch (const EInOutError& e) {
+    EXPECT_EQ(ErrorText([&] { static_cast<void>(text.Read(buffer.data(), buffer.size())); }),
+              ErrorText([&] { throw e; }));
     return {got, e.ErrorCode()};
   }
   return {got, 0};
@@ -67,6 +71,20 @@ std::pair<std::string, int> ReadAll(const std::string& file, std::vector<std::si
 
 const std::vector<std::vector<std::size_t>> kPieces = {{}, {1}, {3, 1, 70000}};
 const std::vector<std::size_t> kAsks = {std::size_t{256} << 10, 5};
+
+// Runs `check` with the source's bytes handed out in each of kPieces' ways,
+// and each inflated ahead on a thread of its own (every thread start
+// granted) and on the calling thread where no thread is to be had (none).
+template <typename Check>
+void EachWay(const Check& check) {
+  for (const int threads : {-1, 0}) {
+    const FewThreads few(threads);
+    for (const auto& pieces : kPieces) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << ", pieces " << pieces.size());
+      check(pieces);
+    }
+  }
+}
 
 TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
   const std::string list = List(40);
@@ -88,18 +106,19 @@ TEST(GzipSource, GivesTheTextOfAGzipFileAndAnyOtherFileAsItIs) {
       {"gzip of a large list, best", Gzipped(big, 9), big, true},
       {"members one after another", Gzipped(list) + Gzipped("") + Gzipped(big, 1), list + big,
        true},
+      {"members whose headers hold every field", Gzipped(list, 6, true) + Gzipped(big, 1, true),
+       list + big, true},
       {"gzip of a gzip file: inflated once", Gzipped(Gzipped(list)), Gzipped(list), true},
   };
   for (const Case& c : cases) {
-    for (const auto& pieces : kPieces) {
+    EachWay([&](const std::vector<std::size_t>& pieces) {
       for (const std::size_t ask : kAsks) {
-        SCOPED_TRACE(testing::Message()
-                     << c.name << ", pieces " << pieces.size() << ", reads of " << ask);
+        SCOPED_TRACE(testing::Message() << c.name << ", reads of " << ask);
         const auto [got, code] = ReadAll(c.file, pieces, ask);
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(got == c.text) << got.size() << " bytes instead of " << c.text.size();
       }
-    }
+    });
     FakeSource source(c.file);
     GzipSource text(source);
     char byte = 0;
@@ -149,7 +168,11 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
   };
   std::vector<Case> cases;
   for (const bool ended : {false, true}) {
-    const std::string file = Gzipped(ended ? list + "\x1a" + List(400) : list);
+    const std::string text = ended ? list + "\x1a" + List(400) : list;
+    const std::string file = Gzipped(text);
+    // A header with every field: the file name begins after the extra field.
+    const std::string fields = Gzipped(text, 6, true);
+    const std::size_t name = 12 + testing_support::kGzipExtraBytes;
     const std::vector<Case> rows = {
         {"cut after the magic", file.substr(0, 3), io_code::kReadPastEnd, false},
         {"cut in the header", file.substr(0, 7), io_code::kReadPastEnd, false},
@@ -158,10 +181,17 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
         {"cut in a second member", file + Gzipped(second).substr(0, 20), io_code::kReadPastEnd,
          true},
         {"cut after a second member's first byte", file + "\x1f", io_code::kReadPastEnd, true},
+        {"cut in the header's file name", fields.substr(0, name + 10), io_code::kReadPastEnd,
+         false},
         {"header flags no gzip has", changed(file, 3, '\xe0'), io_code::kReadFault, false},
+        {"the header's check sum wrong", changed(fields, name + 10, '\x01'), io_code::kReadFault,
+         false},
         {"a byte of the data changed", changed(file, file.size() / 3, '\x10'), io_code::kReadFault,
          false, true},
         {"check sum wrong", changed(file, file.size() - 8, '\x01'), io_code::kReadFault, true},
+        {"check sum wrong, cut in the length after it",
+         changed(file, file.size() - 8, '\x01').substr(0, file.size() - 2), io_code::kReadFault,
+         true},
         {"length wrong", changed(file, file.size() - 1, '\x01'), io_code::kReadFault, true},
         {"text after the last member", file + "x;y\r\n", io_code::kReadFault, true},
         {"one byte after the last member", file + "x", io_code::kReadFault, true},
@@ -178,23 +208,32 @@ TEST(GzipSource, ADamagedOrCutShortFileFailsAfterTheTextBefore) {
     }
   }
   for (const Case& c : cases) {
-    for (const auto& pieces : kPieces) {
-      SCOPED_TRACE(testing::Message() << c.name << ", pieces " << pieces.size());
+    EachWay([&](const std::vector<std::size_t>& pieces) {
+      SCOPED_TRACE(c.name);
       const auto [got, code] = ReadLines(c.file, pieces);
       EXPECT_EQ(code, c.code);
       EXPECT_TRUE(c.garbled || (got.size() <= list.size() && list.compare(0, got.size(), got) == 0))
           << "not the text's start";
       EXPECT_TRUE(!c.wholeText || got.size() == list.size()) << got.size() << " bytes";
-    }
+    });
   }
 }
 
-// The source's own failure comes after the text read before it.
+// The source's own failure comes after the text read before it: at least
+// what the file cut two of the source's reads before the failing one gives.
+// The first read of a few bytes tells a gzip file, so that the failure comes
+// while it is inflated, as well as while its first bytes are read.
 TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
   const std::string list = List(3000);
   const std::string file = Gzipped(list);
-  for (const std::size_t failAt : {std::size_t{1}, std::size_t{10}, file.size() / 2}) {
-    FakeSource source(file, {}, failAt);
+  constexpr std::size_t kPiece = 4096;  // the source's reads
+  for (const auto& [failAt, threads] : {std::pair{std::size_t{1}, -1},
+                                        {std::size_t{10}, -1},
+                                        {file.size() / 2, -1},
+                                        {file.size() - 2, -1},
+                                        {file.size() / 2, 0}}) {
+    const FewThreads few(threads);
+    FakeSource source(file, {kPiece}, failAt);
     GzipSource text(source);
     std::string got;
     std::vector<char> buffer(4096);
@@ -205,6 +244,10 @@ TEST(GzipSource, TheSourcesFailureComesAfterTheTextBefore) {
               }),
               "E/A-Fehler 30");
     EXPECT_TRUE(list.compare(0, got.size(), got) == 0) << failAt;
+    if (failAt > 2 * kPiece) {
+      const std::string before = ReadAll(file.substr(0, failAt - 2 * kPiece), {}, 4096).first;
+      EXPECT_GE(got.size(), before.size()) << failAt;
+    }
   }
 }
 
